@@ -1,0 +1,3 @@
+#include "stakeholder_map/app.hpp"
+
+int main() { return stakeholder_map::run(); }
