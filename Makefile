@@ -25,4 +25,4 @@ test: build-test
 	scripts/with-xvfb ctest --test-dir build/test --output-on-failure -j $(JOBS)
 
 bench: build-release
-	@if [ -x build/release/sandikar_bench ]; then ./build/release/sandikar_bench; else echo "no benchmark yet"; fi
+	./build/release/sandikar_bench
