@@ -1,0 +1,20 @@
+#include "stakeholder_map/presentation/dialogs/placement.hpp"
+
+#include <gtest/gtest.h>
+
+namespace sd = stakeholder_map::presentation::dialogs;
+
+TEST(PlaceOver, CentresAcrossAndAThirdDown) {
+  EXPECT_EQ(sd::place_over({100, 100, 1000, 700}, 400, 220), (sd::ScreenPoint{400, 260}));
+}
+
+TEST(PlaceOver, FreeSpaceIsFloored) {
+  // 801 - 400 = 401 free pixels across, 701 - 220 = 481 down.
+  EXPECT_EQ(sd::place_over({0, 0, 801, 701}, 400, 220), (sd::ScreenPoint{200, 160}));
+}
+
+TEST(PlaceOver, LargerWindowAlignsWithTheReferenceCorner) {
+  // A reference not shown yet reports 1 x 1.
+  EXPECT_EQ(sd::place_over({30, 40, 1, 1}, 400, 220), (sd::ScreenPoint{30, 40}));
+  EXPECT_EQ(sd::place_over({-50, 10, 300, 900}, 400, 220), (sd::ScreenPoint{-50, 236}));
+}
