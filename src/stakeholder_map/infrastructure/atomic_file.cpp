@@ -1,0 +1,121 @@
+#include "stakeholder_map/infrastructure/atomic_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace stakeholder_map::infrastructure {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMaxLinkHops = 40;  // as the kernel allows when it follows links itself
+
+[[noreturn]] void fail(const char* what, const fs::path& path, int error_number) {
+  throw fs::filesystem_error(what, path, std::error_code(error_number, std::system_category()));
+}
+
+// The file a save must replace: the target itself, or for a symbolic link
+// the file at the end of its chain, so that renaming over it keeps the link.
+fs::path resolve_links(const fs::path& target) {
+  fs::path current = target;
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat info {};
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    std::error_code error;
+    const fs::path link = fs::read_symlink(current, error);
+    if (error) fail("cannot read symbolic link", current, error.value());
+    current = link.is_absolute() ? link : current.parent_path() / link;
+  }
+  fail("too many symbolic links", target, ELOOP);
+}
+
+// The permission bits to give the new file, or none for a new target.
+// Renaming over a file needs no write permission on it, so a read-only
+// target is refused here, as writing it in place would be.
+std::optional<mode_t> check_existing_target(const fs::path& target) {
+  struct stat info {};
+  if (::stat(target.c_str(), &info) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    fail("cannot examine the target", target, errno);
+  }
+  if (S_ISDIR(info.st_mode)) fail("target is a folder", target, EISDIR);
+  // The mode test also holds for root, whom access() lets write anything.
+  if ((info.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) fail("target is read-only", target, EACCES);
+  return info.st_mode & 07777;
+}
+
+// A fresh temporary file: a left-over one is removed first, and O_EXCL with
+// O_NOFOLLOW makes sure the bytes never land in a file someone linked there.
+int create_temporary(const fs::path& temporary) {
+  if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) fail("cannot remove the old temporary file", temporary, errno);
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) fail("cannot create the temporary file", temporary, errno);
+  return fd;
+}
+
+// Returns 0 or the errno of the first failing step.
+int write_all(int fd, std::string_view bytes, const FileOperations& operations) {
+  while (!bytes.empty()) {
+    const ssize_t written = operations.write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return errno;
+    if (written == 0) return EIO;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+void sync_folder(const fs::path& folder) {
+  const fs::path name = folder.empty() ? fs::path(".") : folder;
+  const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) fail("cannot open the folder to sync it", name, errno);
+  const int result = ::fsync(fd);
+  const int error = errno;
+  ::close(fd);
+  if (result != 0) fail("cannot sync the folder", name, error);
+}
+
+}  // namespace
+
+FileOperations system_file_operations() {
+  return {::write, ::fsync, ::close, ::rename};
+}
+
+void write_file_atomically(const fs::path& target, std::string_view bytes, const FileOperations& operations) {
+  const fs::path final_path = resolve_links(target);
+  const std::optional<mode_t> mode = check_existing_target(final_path);
+  fs::path temporary = final_path;
+  temporary += ".tmp";
+
+  const int fd = create_temporary(temporary);
+  const auto abandon = [&](const char* what, int error_number, const fs::path& about) {
+    ::unlink(temporary.c_str());
+    fail(what, about, error_number);
+  };
+  if (mode && ::fchmod(fd, *mode) != 0) {
+    const int error = errno;
+    operations.close(fd);
+    abandon("cannot set the permissions of the temporary file", error, temporary);
+  }
+  if (const int error = write_all(fd, bytes, operations); error != 0) {
+    operations.close(fd);
+    abandon("cannot write the temporary file", error, temporary);
+  }
+  if (operations.fsync(fd) != 0) {
+    const int error = errno;
+    operations.close(fd);
+    abandon("cannot flush the temporary file to disk", error, temporary);
+  }
+  if (operations.close(fd) != 0) abandon("cannot close the temporary file", errno, temporary);
+  if (operations.rename(temporary.c_str(), final_path.c_str()) != 0)
+    abandon("cannot replace the target", errno, final_path);
+  sync_folder(final_path.parent_path());
+}
+
+}  // namespace stakeholder_map::infrastructure

@@ -1,0 +1,57 @@
+#include "stakeholder_map/infrastructure/json_text_writer.hpp"
+
+#include <gtest/gtest.h>
+
+namespace stakeholder_map::infrastructure {
+namespace {
+
+TEST(JsonTextWriter, LaysOutNestedContainersWithCrLfAndTwoBlankIndent) {
+  std::string out;
+  JsonTextWriter writer(out);
+  writer.begin_object();
+  writer.key("n");
+  writer.integer_value(-12);
+  writer.key("empty");
+  writer.begin_array();
+  writer.end_array();
+  writer.key("list");
+  writer.begin_array();
+  writer.begin_object();
+  writer.key("tags");
+  writer.begin_array();
+  writer.string_value("a");
+  writer.string_value("b");
+  writer.end_array();
+  writer.end_object();
+  writer.begin_object();
+  writer.end_object();
+  writer.end_array();
+  writer.end_object();
+  EXPECT_EQ(out,
+            "{\r\n"
+            "  \"n\": -12,\r\n"
+            "  \"empty\": [],\r\n"
+            "  \"list\": [\r\n"
+            "    {\r\n"
+            "      \"tags\": [\r\n"
+            "        \"a\",\r\n"
+            "        \"b\"\r\n"
+            "      ]\r\n"
+            "    },\r\n"
+            "    {}\r\n"
+            "  ]\r\n"
+            "}");
+}
+
+TEST(JsonTextWriter, EscapesOnlyQuotesBackslashesAndControlCharacters) {
+  std::string out;
+  JsonTextWriter writer(out);
+  using namespace std::string_literals;
+  writer.string_value("q\" b\\ n\n r\r t\t b\b f\f esc\x1b nul\0 del\x7f / \xc3\xa9 \xf0\x9f\x98\x80"s);
+  EXPECT_EQ(out,
+            "\"q\\\" b\\\\ n\\n r\\r t\\t b\\b f\\f esc\\u001b nul\\u0000"
+            " del\x7f / \xc3\xa9 \xf0\x9f\x98\x80\"");
+}
+
+}  // namespace
+}  // namespace stakeholder_map::infrastructure
