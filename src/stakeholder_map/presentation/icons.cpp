@@ -1,0 +1,149 @@
+#include "stakeholder_map/presentation/icons.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "stakeholder_map/presentation/theme.hpp"
+#include "stakeholder_map/utils/logging_config.hpp"
+
+namespace stakeholder_map::presentation {
+
+namespace {
+
+utils::Logger& logger() {
+  static utils::Logger& module_logger = utils::get_logger("stakeholder_map.presentation.icons");
+  return module_logger;
+}
+
+}  // namespace
+
+const std::array<std::pair<std::string_view, std::string_view>, 29> GLYPHS{{
+    {"new", "\uE710"},      {"open", "\uE838"},     {"save", "\uE74E"},      {"add", "\uE77B"},
+    {"edit", "\uE70F"},     {"delete", "\uE74D"},   {"export", "\uE896"},    {"import", "\uE8B5"},
+    {"report", "\uE8A5"},   {"search", "\uE721"},   {"dashboard", "\uE80F"}, {"list", "\uE8FD"},
+    {"matrix", "\uE8A9"},   {"theme", "\uE706"},    {"sun", "\uE706"},       {"moon", "\uE708"},
+    {"settings", "\uE713"}, {"help", "\uE897"},     {"about", "\uE946"},     {"info", "\uE946"},
+    {"warning", "\uE7BA"},  {"error", "\uEA39"},    {"question", "\uE897"},  {"success", "\uE73E"},
+    {"star", "\uE734"},     {"heart", "\uEB51"},    {"update", "\uE72C"},    {"close", "\uE8BB"},
+    {"chevron", "\uE76C"},
+}};
+
+std::optional<std::string> IconFontLookup::icon_font(const FamilyQuery& families) {
+  if (resolved_) return *resolved_;
+  std::optional<std::string> found;
+  if (const auto installed = families()) {
+    for (std::string_view wanted : _ICON_FONTS) {
+      if (std::find(installed->begin(), installed->end(), wanted) != installed->end()) {
+        found = std::string(wanted);
+        break;
+      }
+    }
+  }
+  if (!found) logger().info("Font ikon Windows tidak ditemukan; ikon UI dinonaktifkan.");
+  resolved_ = found;
+  return found;
+}
+
+std::string IconFontLookup::glyph(std::string_view name, const FamilyQuery& families) {
+  if (!icon_font(families)) return {};
+  for (const auto& [glyph_name, character] : GLYPHS) {
+    if (glyph_name == name) return std::string(character);
+  }
+  return {};
+}
+
+namespace {
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  throw std::invalid_argument("not a hex digit");
+}
+
+}  // namespace
+
+std::array<std::uint8_t, 3> _rgb(std::string_view value) {
+  const auto start = value.find_first_not_of('#');
+  const std::string_view hex = start == std::string_view::npos ? std::string_view{} : value.substr(start);
+  if (hex.size() < 6) throw std::invalid_argument("colour too short: " + std::string(value));
+  std::array<std::uint8_t, 3> rgb{};
+  for (std::size_t i = 0; i < rgb.size(); ++i) {
+    rgb[i] = static_cast<std::uint8_t>(hex_digit(hex[2 * i]) * 16 + hex_digit(hex[2 * i + 1]));
+  }
+  return rgb;
+}
+
+bool _inside_rounded(int x, int y, int size, double radius) {
+  // Nearest point of the inner square that the corner circles are centred on.
+  const double inner_end = size - 1 - radius;
+  const double cx = std::min(std::max(static_cast<double>(x), radius), inner_end);
+  const double cy = std::min(std::max(static_cast<double>(y), radius), inner_end);
+  const double dx = x - cx;
+  const double dy = y - cy;
+  return dx * dx + dy * dy <= radius * radius;
+}
+
+PixelMatrix _brand_pixels(int size) {
+  if (size < 0) throw std::invalid_argument("negative logo size");
+  struct Cell {
+    double left, top;
+    Rgba color;
+  };
+  const auto opaque = [](std::string_view color) {
+    const auto [r, g, b] = _rgb(color);
+    return Rgba{r, g, b, 255};
+  };
+  const Rgba tile = opaque("#111827");
+  const double radius = size * 0.2;
+  const double pad = size * 0.14;
+  const double gap = size * 0.07;
+  const double cell = ((size - 2 * pad) - gap) / 2;
+  const double far = (pad + cell) + gap;
+  // Laid out like the matrix page: high influence on top, high interest right.
+  const std::array<Cell, 4> squares{{
+      {pad, pad, opaque(quadrant_color(domain::Quadrant::KEEP_SATISFIED))},
+      {far, pad, opaque(quadrant_color(domain::Quadrant::KEY_PLAYER))},
+      {pad, far, opaque(quadrant_color(domain::Quadrant::MONITOR))},
+      {far, far, opaque(quadrant_color(domain::Quadrant::KEEP_INFORMED))},
+  }};
+
+  PixelMatrix rows(size, std::vector<Rgba>(size));
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      if (!_inside_rounded(x, y, size, radius)) continue;  // stays (0, 0, 0, 0)
+      const auto hit = std::find_if(squares.begin(), squares.end(), [&](const Cell& s) {
+        return s.left <= x && x < s.left + cell && s.top <= y && y < s.top + cell;
+      });
+      rows[y][x] = hit == squares.end() ? tile : hit->color;
+    }
+  }
+  return rows;
+}
+
+PixelMatrix _bgra_to_rgba_rows(int width, int height, const std::vector<std::uint8_t>& bgra) {
+  if (width < 0 || height < 0 || bgra.size() < static_cast<std::size_t>(width) * height * 4) {
+    throw std::invalid_argument("pixel buffer smaller than its bitmap");
+  }
+  PixelMatrix rows(height, std::vector<Rgba>(width));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+      rows[y][x] = {bgra[i + 2], bgra[i + 1], bgra[i], bgra[i + 3]};
+    }
+  }
+  return rows;
+}
+
+std::vector<std::uint8_t> _two_level_alpha_block(const PixelMatrix& pixels) {
+  std::vector<std::uint8_t> block;
+  for (const auto& row : pixels) {
+    for (const Rgba& p : row) {
+      block.insert(block.end(), {p.r, p.g, p.b, static_cast<std::uint8_t>(p.a < 128 ? 0 : 255)});
+    }
+  }
+  return block;
+}
+
+}  // namespace stakeholder_map::presentation

@@ -1,0 +1,241 @@
+#include "stakeholder_map/presentation/icons.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "support/log_capture.hpp"
+
+namespace {
+
+using namespace stakeholder_map::presentation;
+
+constexpr const char* NO_ICON_FONT = "Font ikon Windows tidak ditemukan; ikon UI dinonaktifkan.";
+
+// A family query answering `families` (none: Tk failed) and counting calls.
+IconFontLookup::FamilyQuery installed(std::optional<std::vector<std::string>> families, int& calls) {
+  return [families, &calls] {
+    ++calls;
+    return families;
+  };
+}
+
+TEST(IconFont, PrefersFluentIconsThenMdl2) {
+  int calls = 0;
+  IconFontLookup both;
+  EXPECT_EQ(both.icon_font(installed({{"DejaVu Sans", "Segoe MDL2 Assets", "Segoe Fluent Icons"}}, calls)),
+            "Segoe Fluent Icons");
+  IconFontLookup mdl2_only;
+  EXPECT_EQ(mdl2_only.icon_font(installed({{"Segoe MDL2 Assets"}}, calls)), "Segoe MDL2 Assets");
+  IconFontLookup other_case;
+  EXPECT_EQ(other_case.icon_font(installed({{"segoe mdl2 assets"}}, calls)), std::nullopt);
+}
+
+TEST(IconFont, NoneInstalledLogsOnceAndIsMemoised) {
+  sandikar_test::LogCapture log;
+  int calls = 0;
+  IconFontLookup lookup;
+  EXPECT_EQ(lookup.icon_font(installed({{"DejaVu Sans"}}, calls)), std::nullopt);
+  EXPECT_EQ(lookup.icon_font(installed({{"Segoe Fluent Icons"}}, calls)), std::nullopt);
+  EXPECT_EQ(lookup.glyph("save", installed({{"Segoe Fluent Icons"}}, calls)), "");
+  EXPECT_EQ(calls, 1);
+  ASSERT_EQ(log.records().size(), 1u);
+  EXPECT_EQ(log.records()[0].level, stakeholder_map::utils::LogLevel::INFO);
+  EXPECT_EQ(log.records()[0].logger_name, "stakeholder_map.presentation.icons");
+  EXPECT_EQ(log.records()[0].message, NO_ICON_FONT);
+}
+
+TEST(IconFont, TkFailureCountsAsNoFont) {
+  sandikar_test::LogCapture log;
+  int calls = 0;
+  IconFontLookup lookup;
+  EXPECT_EQ(lookup.icon_font(installed(std::nullopt, calls)), std::nullopt);
+  EXPECT_EQ(lookup.icon_font(installed({{"Segoe Fluent Icons"}}, calls)), std::nullopt);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(log.messages(), std::vector<std::string>{NO_ICON_FONT});
+}
+
+TEST(IconFont, OtherErrorsPassAndLeaveTheChoiceOpen) {
+  sandikar_test::LogCapture log;
+  int calls = 0;
+  IconFontLookup lookup;
+  EXPECT_THROW(lookup.icon_font([]() -> std::optional<std::vector<std::string>> {
+    throw std::runtime_error("boom");
+  }),
+               std::runtime_error);
+  EXPECT_EQ(lookup.icon_font(installed({{"Segoe MDL2 Assets"}}, calls)), "Segoe MDL2 Assets");
+  EXPECT_EQ(lookup.icon_font(installed({{"Segoe Fluent Icons"}}, calls)), "Segoe MDL2 Assets");
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(log.records().empty());
+}
+
+TEST(Glyph, CharactersOfTheInstalledIconFont) {
+  int calls = 0;
+  IconFontLookup lookup;
+  const auto fonts = installed({{"Segoe Fluent Icons"}}, calls);
+  EXPECT_EQ(lookup.glyph("theme", fonts), "\uE706");
+  EXPECT_EQ(lookup.glyph("sun", fonts), "\uE706");
+  EXPECT_EQ(lookup.glyph("help", fonts), "\uE897");
+  EXPECT_EQ(lookup.glyph("chevron", fonts), "\uE76C");
+  EXPECT_EQ(lookup.glyph("Save", fonts), "");
+  EXPECT_EQ(lookup.glyph("nothing", fonts), "");
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(Glyph, TableHoldsTwentyNineNamesAndThreeSharedCharacters) {
+  std::set<std::string_view> names;
+  std::set<std::string_view> characters;
+  for (const auto& [name, character] : GLYPHS) {
+    names.insert(name);
+    characters.insert(character);
+    EXPECT_EQ(character.size(), 3u) << name;  // one private-use character in UTF-8
+  }
+  EXPECT_EQ(names.size(), 29u);
+  EXPECT_EQ(characters.size(), 26u);
+}
+
+constexpr Rgba CLEAR{0, 0, 0, 0};
+constexpr Rgba TILE{17, 24, 39, 255};
+constexpr Rgba AMBER{245, 158, 11, 255};  // keep satisfied, top left
+constexpr Rgba ROSE{225, 29, 72, 255};    // key player, top right
+constexpr Rgba GREEN{16, 185, 129, 255};  // monitor, bottom left
+constexpr Rgba BLUE{59, 130, 246, 255};   // keep informed, bottom right
+
+char letter(const Rgba& p) {
+  if (p == CLEAR) return '.';
+  if (p == TILE) return '#';
+  if (p == AMBER) return 'S';
+  if (p == ROSE) return 'K';
+  if (p == GREEN) return 'M';
+  if (p == BLUE) return 'I';
+  return '?';
+}
+
+std::vector<std::string> picture(const PixelMatrix& pixels) {
+  std::vector<std::string> rows;
+  for (const auto& row : pixels) {
+    std::string line;
+    for (const Rgba& p : row) line += letter(p);
+    rows.push_back(line);
+  }
+  return rows;
+}
+
+TEST(Rgb, ParsesHexColourTexts) {
+  using RGB = std::array<std::uint8_t, 3>;
+  EXPECT_EQ(_rgb("#111827"), (RGB{17, 24, 39}));
+  EXPECT_EQ(_rgb("#f59e0b"), (RGB{245, 158, 11}));
+  EXPECT_EQ(_rgb("#F59E0B"), (RGB{245, 158, 11}));
+  EXPECT_EQ(_rgb("##f59e0b"), (RGB{245, 158, 11}));
+  EXPECT_EQ(_rgb("#f59e0bff"), (RGB{245, 158, 11}));
+}
+
+TEST(Rgb, RejectsShortOrNonHexTexts) {
+  for (const char* bad : {"", "#", "#12345", "#12345g", "##"}) {
+    EXPECT_THROW(_rgb(bad), std::invalid_argument) << bad;
+  }
+}
+
+TEST(InsideRounded, CornerArcCountsAsInside) {
+  EXPECT_TRUE(_inside_rounded(7, 0, 32, 6.4));  // exactly on the arc
+  EXPECT_FALSE(_inside_rounded(6, 0, 32, 6.4));
+  EXPECT_FALSE(_inside_rounded(0, 0, 32, 6.4));
+  EXPECT_TRUE(_inside_rounded(0, 7, 32, 6.4));
+  EXPECT_TRUE(_inside_rounded(16, 16, 32, 6.4));
+  EXPECT_FALSE(_inside_rounded(31, 31, 32, 6.4));
+}
+
+TEST(BrandPixels, ThirtyTwoPixelLogoPixelForPixel) {
+  const std::vector<std::string> expected{
+      ".......##################.......", "...##########################...",
+      "..############################..", ".##############################.",
+      ".##############################.", ".####SSSSSSSSSS###KKKKKKKKKK###.",
+      ".####SSSSSSSSSS###KKKKKKKKKK###.", "#####SSSSSSSSSS###KKKKKKKKKK####",
+      "#####SSSSSSSSSS###KKKKKKKKKK####", "#####SSSSSSSSSS###KKKKKKKKKK####",
+      "#####SSSSSSSSSS###KKKKKKKKKK####", "#####SSSSSSSSSS###KKKKKKKKKK####",
+      "#####SSSSSSSSSS###KKKKKKKKKK####", "#####SSSSSSSSSS###KKKKKKKKKK####",
+      "#####SSSSSSSSSS###KKKKKKKKKK####", "################################",
+      "################################", "################################",
+      "#####MMMMMMMMMM###IIIIIIIIII####", "#####MMMMMMMMMM###IIIIIIIIII####",
+      "#####MMMMMMMMMM###IIIIIIIIII####", "#####MMMMMMMMMM###IIIIIIIIII####",
+      "#####MMMMMMMMMM###IIIIIIIIII####", "#####MMMMMMMMMM###IIIIIIIIII####",
+      "#####MMMMMMMMMM###IIIIIIIIII####", ".####MMMMMMMMMM###IIIIIIIIII###.",
+      ".####MMMMMMMMMM###IIIIIIIIII###.", ".####MMMMMMMMMM###IIIIIIIIII###.",
+      ".##############################.", "..############################..",
+      "...##########################...", ".......##################.......",
+  };
+  EXPECT_EQ(picture(_brand_pixels(32)), expected);
+}
+
+TEST(BrandPixels, SampledPixelsAtThirtyTwo) {
+  const auto px = _brand_pixels(32);  // px[y][x]
+  EXPECT_EQ(px[0][0], CLEAR);
+  EXPECT_EQ(px[16][16], TILE);
+  EXPECT_EQ(px[5][4], TILE);
+  EXPECT_EQ(px[5][5], AMBER);
+  EXPECT_EQ(px[14][14], AMBER);
+  EXPECT_EQ(px[14][15], TILE);
+  EXPECT_EQ(px[5][27], ROSE);
+  EXPECT_EQ(px[27][5], GREEN);
+  EXPECT_EQ(px[27][27], BLUE);
+  EXPECT_EQ(px[0][24].a, 255);
+  EXPECT_EQ(px[0][25], CLEAR);
+}
+
+// Counts the transparent pixels in each corner quadrant and checks the cell
+// bands along the diagonal, for the 64-pixel logo too large to draw inline.
+TEST(BrandPixels, SixtyFourPixelLogoLayout) {
+  const auto px = _brand_pixels(64);
+  ASSERT_EQ(px.size(), 64u);
+  int clear[2][2] = {};
+  for (int y = 0; y < 64; ++y) {
+    ASSERT_EQ(px[y].size(), 64u);
+    for (int x = 0; x < 64; ++x) {
+      if (px[y][x] == CLEAR) ++clear[y / 32][x / 32];
+      else EXPECT_EQ(px[y][x].a, 255);
+    }
+  }
+  for (auto& half : clear) {
+    for (int count : half) EXPECT_EQ(count, 48);
+  }
+  const auto rows = picture(px);
+  EXPECT_EQ(rows[20], std::string(9, '#') + std::string(21, 'S') + std::string(5, '#') + std::string(21, 'K') +
+                      std::string(8, '#'));
+  EXPECT_EQ(rows[40], std::string(9, '#') + std::string(21, 'M') + std::string(5, '#') + std::string(21, 'I') +
+                       std::string(8, '#'));
+  // Rows 30-34 are the gap between the cells, rows 56-63 the bottom border.
+  for (int band : {30, 34, 56}) EXPECT_EQ(rows[band].substr(9, 47), std::string(47, '#')) << band;
+  EXPECT_EQ(rows[9].substr(9, 21), std::string(21, 'S'));
+  EXPECT_EQ(rows[55].substr(35, 21), std::string(21, 'I'));
+  EXPECT_EQ(rows[0].find('#'), 13u);
+  EXPECT_EQ(rows[0].rfind('#'), 50u);
+  EXPECT_EQ(px[9][8], TILE);
+  EXPECT_EQ(px[29][29], AMBER);
+  EXPECT_EQ(px[29][30], TILE);
+  EXPECT_EQ(px[9][35], ROSE);
+}
+
+TEST(BgraToRgba, SwapsBlueAndRedAndKeepsAlpha) {
+  const auto rows = _bgra_to_rgba_rows(2, 1, {10, 20, 30, 255, 40, 50, 60, 0});
+  EXPECT_EQ(rows, (PixelMatrix{{{30, 20, 10, 255}, {60, 50, 40, 0}}}));
+}
+
+TEST(BgraToRgba, RowsTopFirst) {
+  const auto rows = _bgra_to_rgba_rows(1, 2, {1, 2, 3, 4, 5, 6, 7, 8});
+  EXPECT_EQ(rows, (PixelMatrix{{{3, 2, 1, 4}}, {{7, 6, 5, 8}}}));
+}
+
+TEST(BgraToRgba, ShortBufferIsAnError) {
+  EXPECT_THROW(_bgra_to_rgba_rows(2, 2, std::vector<std::uint8_t>(15)), std::invalid_argument);
+}
+
+TEST(TwoLevelAlpha, BelowHalfIsClearTheRestOpaque) {
+  const PixelMatrix pixels{{{17, 24, 39, 255}, {225, 29, 72, 127}}, {{1, 2, 3, 128}, {4, 5, 6, 0}}};
+  EXPECT_EQ(_two_level_alpha_block(pixels),
+            (std::vector<std::uint8_t>{17, 24, 39, 255, 225, 29, 72, 0, 1, 2, 3, 255, 4, 5, 6, 0}));
+}
+
+}  // namespace
