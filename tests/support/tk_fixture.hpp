@@ -1,0 +1,56 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "tk/tk.hpp"
+
+namespace sandikar_test {
+
+// Base for GUI tests (files named *_gui_test.cpp, run under Xvfb): each test
+// gets a fresh interpreter with its own root window ".", deleted afterwards.
+//
+//   class MyWidgetTest : public sandikar_test::TkTest {};
+//   TEST_F(MyWidgetTest, ClickRunsCommand) {
+//     MyWidget w(tk(), ".w");
+//     tk().call("pack", ".w");
+//     click(".w.button");
+//     EXPECT_EQ(cget(".w.label", "-text"), "Diklik");
+//   }
+class TkTest : public ::testing::Test {
+ protected:
+  tk::Interp& tk() { return *interp_; }
+
+  // Handles every pending event, idle callbacks included.
+  void pump() { interp_->update(); }
+  // Runs the event loop for about ms milliseconds (for timers).
+  void pump_for(int ms);
+  // Pumps until condition holds or about timeout_ms have passed; returns it.
+  template <class Condition>
+  bool pump_until(Condition condition, int timeout_ms = 2000);
+
+  // A widget option's current value, e.g. cget(".l", "-text").
+  std::string cget(std::string_view path, std::string_view option);
+  // Moves the pointer in and presses and releases mouse button 1 in the
+  // middle of the widget, as a user's click (the widget must be mapped).
+  void click(std::string_view path);
+  // Gives path the keyboard focus and sends one key, e.g. "Return".
+  void press_key(std::string_view path, std::string_view keysym);
+
+ private:
+  std::unique_ptr<tk::Interp> interp_ = std::make_unique<tk::Interp>();
+};
+
+template <class Condition>
+bool TkTest::pump_until(Condition condition, int timeout_ms) {
+  for (int waited = 0; !condition(); waited += 5) {
+    if (waited >= timeout_ms) return false;
+    pump_for(5);
+  }
+  return true;
+}
+
+}  // namespace sandikar_test

@@ -1,0 +1,279 @@
+#include "tk/interp.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "support/tk_fixture.hpp"
+
+namespace {
+
+using sandikar_test::TkTest;
+using ::testing::HasSubstr;
+
+class InterpTest : public TkTest {};
+
+TEST_F(InterpTest, RootHasTheProgramsClass) {
+  EXPECT_EQ(tk().call("winfo", "class", ".").str(), "Sandikar");
+}
+
+TEST_F(InterpTest, SendCommandIsGoneAndAppIsNotRegistered) {
+  EXPECT_EQ(tk().call("info", "commands", "send").str(), "");
+  EXPECT_THAT(tk().call("winfo", "interps").to_strings(),
+              ::testing::Not(::testing::Contains("sandikar")));
+}
+
+TEST_F(InterpTest, FailingCallThrowsWithTclMessage) {
+  try {
+    tk().call("no_such_command", "x");
+    FAIL() << "expected tk::Error";
+  } catch (const tk::Error& error) {
+    EXPECT_THAT(error.what(), HasSubstr("invalid command name"));
+  }
+}
+
+// Texts that would do harm if they were ever parsed as script.
+std::string probe_file() {
+  return (std::filesystem::temp_directory_path() /
+          ("sandikar_tk_probe_" + std::to_string(getpid())))
+      .string();
+}
+
+std::vector<std::string> hostile_texts() {
+  return {"[exec touch " + probe_file() + "]",
+          "{",
+          "}",
+          "\\",
+          "$x",
+          "%d",
+          "a; destroy .",
+          "😀 Ibu Siti — Dinas",
+          "line\nbreak"};
+}
+
+TEST_F(InterpTest, TextPassesThroughEntryAndLabelUnchanged) {
+  tk().call("ttk::entry", ".e");
+  tk().call("ttk::label", ".l");
+  for (const std::string& text : hostile_texts()) {
+    tk().call(".e", "delete", 0, "end");
+    tk().call(".e", "insert", 0, text);
+    tk().call(".l", "configure", "-text", text);
+    EXPECT_EQ(tk().call(".e", "get").str(), text);
+    EXPECT_EQ(cget(".l", "-text"), text);
+  }
+  pump();
+  EXPECT_FALSE(std::filesystem::exists(probe_file()));
+  EXPECT_TRUE(tk().exists("."));
+}
+
+TEST_F(InterpTest, TextPassesThroughBindingFieldsUnchanged) {
+  tk().call("ttk::frame", ".f");
+  std::vector<std::string> received;
+  tk::Handle binding =
+      tk().bind(".f", "<<Probe>>", {"%d"}, [&](const tk::Args& args) { received.push_back(args[0]); });
+  for (const std::string& text : hostile_texts()) {
+    tk().call("event", "generate", ".f", "<<Probe>>", "-data", text);
+  }
+  EXPECT_EQ(received, hostile_texts());
+  EXPECT_FALSE(std::filesystem::exists(probe_file()));
+}
+
+TEST_F(InterpTest, VariableFollowsEntryAndTraceFires) {
+  tk::Variable text(tk(), "");
+  int writes = 0;
+  tk::Handle trace = text.on_write([&] { ++writes; });
+  tk().call("ttk::entry", ".e", "-textvariable", text.name());
+  tk().call(".e", "insert", 0, "😀 {x}");
+  EXPECT_EQ(text.str(), "😀 {x}");
+  EXPECT_GE(writes, 1);
+  trace.remove();
+  const int before = writes;
+  text.set("other");
+  EXPECT_EQ(writes, before);
+  EXPECT_EQ(tk().call(".e", "get").str(), "other");
+}
+
+TEST_F(InterpTest, UnsettingTracedVariableEndsTrace) {
+  tk().set_var("::probe", 1);
+  tk::Handle trace = tk().trace_write("::probe", [] {});
+  tk().call("unset", "::probe");
+  EXPECT_FALSE(trace.active());
+}
+
+TEST_F(InterpTest, ThrowingCallbackIsReportedAndLoopGoesOn) {
+  tk::Handle failing = tk().command([] { throw std::runtime_error("boom in callback"); });
+  tk().call("ttk::button", ".b", "-text", "x", "-command", failing.name());
+  tk().call("pack", ".b");
+  ::testing::internal::CaptureStderr();
+  click(".b");
+  bool later = false;
+  tk::Handle timer = tk().after(1, [&] { later = true; });
+  EXPECT_TRUE(pump_until([&] { return later; }));
+  pump();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_THAT(err, HasSubstr("std::runtime_error: boom in callback"));
+  // Only our button: no error dialog was opened.
+  EXPECT_EQ(tk().call("winfo", "children", ".").to_strings(), std::vector<std::string>{".b"});
+}
+
+TEST_F(InterpTest, FailingTclCallInsideCallbackIsReported) {
+  tk::Handle timer = tk().after(0, [&] { tk().call("no_such_command"); });
+  ::testing::internal::CaptureStderr();
+  pump_for(20);
+  pump();
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("invalid command name"));
+}
+
+TEST_F(InterpTest, CommandGoesWithItsHandle) {
+  int calls = 0;
+  tk::Handle command = tk().command([&] { ++calls; });
+  const std::string name = command.name();
+  tk().call(name);
+  command.remove();
+  EXPECT_EQ(tk().call("info", "commands", name).str(), "");
+  EXPECT_THROW(tk().call(name), tk::Error);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(InterpTest, CommandGoesWithItsWindow) {
+  tk().call("ttk::frame", ".owner");
+  tk::Handle command = tk().command([] {}, ".owner");
+  const std::string name = command.name();
+  tk().call("destroy", ".owner");
+  EXPECT_FALSE(command.active());
+  EXPECT_EQ(tk().call("info", "commands", name).str(), "");
+}
+
+TEST_F(InterpTest, CommandMayRemoveItselfWhileRunning) {
+  tk::Handle command;
+  int calls = 0;
+  command = tk().command([&] {
+    ++calls;
+    command.remove();
+  });
+  const std::string name = command.name();
+  tk().call(name);
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(command.active());
+}
+
+TEST_F(InterpTest, ValueCommandResultReachesTk) {
+  tk::Handle no_digits = tk().value_command([](const tk::Args& args) {
+    return tk::Obj(args[0].find_first_of("0123456789") == std::string::npos ? 1 : 0);
+  });
+  tk().call("ttk::entry", ".e", "-validate", "key", "-validatecommand",
+            tk::list(no_digits.name(), "%P"));
+  tk().call(".e", "insert", "end", "ab");
+  tk().call(".e", "insert", "end", "1");
+  EXPECT_EQ(tk().call(".e", "get").str(), "ab");
+}
+
+struct TimerOwner {
+  int fired = 0;
+  tk::Handle timer;
+};
+
+TEST_F(InterpTest, TimerOfDestroyedObjectNeverFires) {
+  int fired_after_death = 0;
+  auto owner = std::make_unique<TimerOwner>();
+  owner->timer = tk().after(5, [&fired_after_death] { ++fired_after_death; });
+  owner.reset();
+  pump_for(40);
+  EXPECT_EQ(fired_after_death, 0);
+}
+
+TEST_F(InterpTest, TimerTiedToDestroyedWindowNeverFires) {
+  tk().call("ttk::frame", ".owner");
+  int fired = 0;
+  tk::Handle timer = tk().after(5, [&] { ++fired; }, ".owner");
+  tk::Handle idle = tk().after_idle([&] { ++fired; }, ".owner");
+  tk().call("destroy", ".owner");
+  pump_for(40);
+  EXPECT_EQ(fired, 0);
+  EXPECT_FALSE(timer.active());
+}
+
+TEST_F(InterpTest, TimersFireOnceAndThenReportInactive) {
+  int timer_calls = 0, idle_calls = 0;
+  tk::Handle timer = tk().after(1, [&] { ++timer_calls; });
+  tk::Handle idle = tk().after_idle([&] { ++idle_calls; });
+  EXPECT_TRUE(pump_until([&] { return timer_calls > 0; }));
+  pump_for(10);
+  EXPECT_EQ(timer_calls, 1);
+  EXPECT_EQ(idle_calls, 1);
+  EXPECT_FALSE(timer.active());
+  EXPECT_FALSE(idle.active());
+}
+
+TEST_F(InterpTest, AdditiveBindingsKeepEachOther) {
+  tk().call("ttk::frame", ".f");
+  std::string order;
+  tk::Handle first = tk().bind(".f", "<<Go>>", [&] { order += "1"; });
+  tk::Handle second = tk().bind(".f", "<<Go>>", [&] { order += "2"; }, {.add = true});
+  tk().call("event", "generate", ".f", "<<Go>>");
+  EXPECT_EQ(order, "12");
+  first.remove();
+  tk().call("event", "generate", ".f", "<<Go>>");
+  EXPECT_EQ(order, "122");
+  EXPECT_EQ(tk().call("bind", ".f", "<<Go>>").str(), tk::list(second.name()).str());
+}
+
+TEST_F(InterpTest, StopEndsProcessingOfLaterTags) {
+  tk().call("ttk::frame", ".f");
+  int window_calls = 0, all_calls = 0;
+  tk::Handle on_window = tk().bind(".f", "<<Go>>", [&] { ++window_calls; }, {.stop = true});
+  tk::Handle on_all = tk().bind("all", "<<Go>>", [&] { ++all_calls; });
+  tk().call("event", "generate", ".f", "<<Go>>");
+  EXPECT_EQ(window_calls, 1);
+  EXPECT_EQ(all_calls, 0);
+  on_window.remove();
+  tk().call("event", "generate", ".f", "<<Go>>");
+  EXPECT_EQ(all_calls, 1);
+  on_all.remove();
+  EXPECT_EQ(tk().call("bind", "all", "<<Go>>").str(), "");
+}
+
+TEST_F(InterpTest, BindingRejectsAnythingButPercentFields) {
+  tk().call("ttk::frame", ".f");
+  EXPECT_THROW((void)tk().bind(".f", "<<Go>>", {"%x; exec"}, [](const tk::Args&) {}),
+               std::invalid_argument);
+}
+
+TEST_F(InterpTest, WaitWindowReturnsWhenDestroyedAndLifetimeTellsWhoDied) {
+  tk().call("toplevel", ".dialog");
+  auto owner = std::make_unique<tk::Lifetime>();
+  auto alive = owner->watch();
+  tk::Handle closer = tk().after(10, [&] {
+    owner.reset();
+    tk().call("destroy", ".dialog");
+  });
+  tk().wait_window(".dialog");
+  EXPECT_FALSE(tk().exists(".dialog"));
+  EXPECT_TRUE(alive.expired());
+}
+
+TEST_F(InterpTest, GrabIsTakenOnceWindowIsViewable) {
+  tk().call("toplevel", ".dialog");
+  tk().call("wm", "withdraw", ".dialog");
+  tk().grab_when_viewable(".dialog");
+  pump();
+  EXPECT_EQ(tk().call("grab", "current").str(), "");
+  tk().call("wm", "deiconify", ".dialog");
+  EXPECT_TRUE(pump_until([&] { return tk().call("grab", "current").str() == ".dialog"; }));
+}
+
+TEST(InterpWithoutDisplay, ThrowsInsteadOfStarting) {
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display ? display : "";
+  unsetenv("DISPLAY");
+  EXPECT_THROW(tk::Interp(), tk::Error);
+  if (display) setenv("DISPLAY", saved.c_str(), 1);
+}
+
+}  // namespace
