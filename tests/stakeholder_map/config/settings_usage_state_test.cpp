@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "stakeholder_map/config/settings.hpp"
+#include "support/scoped_env.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using stakeholder_map::config::_new_device_id;
+using stakeholder_map::config::_today;
+using stakeholder_map::config::AppSettings;
+
+// 2026-12-16 20:04:05 UTC: already 2026-12-17 in the UTC+7 zone the tests use.
+const auto NOW = std::chrono::system_clock::from_time_t(1797451445);
+constexpr const char* TODAY = "2026-12-17";
+
+class UsageState : public ::testing::Test {
+ protected:
+  fs::path file() const { return temp_ / "Sandikar" / ".usage_ping"; }
+
+  void put(const std::string& bytes) const {
+    fs::create_directories(file().parent_path());
+    std::ofstream(file(), std::ios::binary) << bytes;
+  }
+
+  std::optional<std::string> content() const {
+    std::ifstream in(file(), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+
+  sandikar_test::TempDir temp_;
+  sandikar_test::ScopedEnv appdata_{"APPDATA", temp_.path().string()};
+  sandikar_test::ScopedEnv zone_{"TZ", "WIB-7"};
+  AppSettings settings_{{}, [] { return NOW; }};
+};
+
+TEST_F(UsageState, FileLivesInTheApplicationDataFolder) { EXPECT_EQ(settings_.usage_state_file(), file()); }
+
+TEST_F(UsageState, FirstCountedStartWritesElevenBytes) {
+  settings_.record_use();
+  EXPECT_EQ(content(), R"({"uses": 1})");
+  EXPECT_EQ(content()->size(), 11u);
+}
+
+struct RewriteCase {
+  std::optional<std::string> before;  // nothing: no file
+  std::function<void(AppSettings&)> operation;
+  std::string after;
+};
+
+TEST_F(UsageState, EachChangeRewritesTheFileByteForByte) {
+  const auto record_use = [](AppSettings& s) { s.record_use(); };
+  const auto nag = [](AppSettings& s) { s.mark_donation_nag(); };
+  const auto reported = [](std::string event) { return [event](AppSettings& s) { s.mark_usage_reported(event); }; };
+  const std::string deep = std::string(2000, '[') + std::string(2000, ']');
+  const RewriteCase cases[] = {
+      {R"({"uses": 1})", record_use, R"({"uses": 2})"},
+      {R"({"uses": -3})", record_use, R"({"uses": 1})"},
+      {R"({"uses": "7"})", record_use, R"({"uses": 1})"},
+      {R"({"uses": 2.0})", record_use, R"({"uses": 1})"},
+      {R"({"uses": 2e0})", record_use, R"({"uses": 1})"},
+      {R"({"uses": true})", record_use, R"({"uses": 2})"},
+      {R"({"uses": 99999999999999999999})", record_use, R"({"uses": 1})"},
+      // Other keys stay in their place, written back in escaped ASCII.
+      {"{\"a\": \"caf\xC3\xA9 \xF0\x9F\x98\x80\", \"uses\": 4, \"z\": [1, {\"b\": null}], \"f\": 1E2}", record_use,
+       R"({"a": "caf\u00e9 \ud83d\ude00", "uses": 5, "z": [1, {"b": null}], "f": 100.0})"},
+      {R"({"k":"a\/b\u00E9\n"   ,"uses":0})", record_use, R"({"k": "a/b\u00e9\n", "uses": 1})"},
+      {R"({"a": 1, "b": 2, "a": 3})", record_use, R"({"a": 3, "b": 2, "uses": 1})"},
+      // Whatever is not a readable JSON object counts as an empty state.
+      {"\xEF\xBB\xBF{\"uses\": 5, \"a\": 1}", record_use, R"({"uses": 1})"},
+      {"{\"a\": \"\xFF\", \"uses\": 5}", record_use, R"({"uses": 1})"},
+      {"{\"a\": \"\xED\xA0\x80\", \"uses\": 5}", record_use, R"({"uses": 1})"},
+      {R"([{"uses": 5}])", record_use, R"({"uses": 1})"},
+      {R"("uses")", record_use, R"({"uses": 1})"},
+      {"5", record_use, R"({"uses": 1})"},
+      {"null", record_use, R"({"uses": 1})"},
+      {"", record_use, R"({"uses": 1})"},
+      {R"({"uses": 5)", record_use, R"({"uses": 1})"},
+      {R"({"uses": 5} x)", record_use, R"({"uses": 1})"},
+      {R"({"uses": NaN})", record_use, R"({"uses": 1})"},
+      {R"({"uses": 5, "d": )" + deep + "}", record_use, R"({"uses": 1})"},
+      // Reports and reminders.
+      {std::nullopt, reported("first_run"), R"({"last": "2026-12-17", "installed": true, "uses": 0})"},
+      {R"({"uses": 3, "id": "SK-1"})", reported("first_run"),
+       R"({"uses": 0, "id": "SK-1", "last": "2026-12-17", "installed": true})"},
+      {R"({"uses": 3})", reported("active"), R"({"uses": 0, "last": "2026-12-17"})"},
+      {R"({"installed": 0, "last": "2026-01-01", "uses": 9})", reported("active"),
+       R"({"installed": 0, "last": "2026-12-17", "uses": 0})"},
+      {std::nullopt, nag, R"({"nag": 1})"},
+      {R"({"nag": 1})", nag, R"({"nag": 2})"},
+      {R"({"nag": -1})", nag, R"({"nag": 1})"},
+      {R"({"nag": "dua"})", nag, R"({"nag": 1})"},
+      {R"({"id": "SK-X", "uses": 2})", nag, R"({"id": "SK-X", "uses": 2, "nag": 1})"},
+  };
+  for (const auto& [before, operation, after] : cases) {
+    fs::remove(file());
+    if (before) put(*before);
+    AppSettings settings({}, [] { return NOW; });
+    operation(settings);
+    EXPECT_EQ(content(), after) << before.value_or("(no file)");
+  }
+}
+
+TEST_F(UsageState, CountsReadFromTheFile) {
+  const std::pair<std::string, std::int64_t> pending[] = {
+      {R"({"uses": 0})", 1}, {R"({"uses": -3})", 1}, {R"({"uses": 2.5})", 1}, {R"({"uses": "7"})", 1},
+      {R"({"uses": 7})", 7}, {R"({"uses": true})", 1}, {"{}", 1}, {"[7]", 1},
+  };
+  for (const auto& [state, expected] : pending) {
+    put(state);
+    EXPECT_EQ(settings_.pending_count(), expected) << state;
+  }
+  const std::tuple<std::string, std::int64_t, bool> nags[] = {
+      {R"({"nag": -1})", 0, true}, {R"({"nag": "x"})", 0, true}, {R"({"nag": 1})", 1, true},
+      {R"({"nag": true})", 1, true}, {R"({"nag": 2})", 2, false}, {R"({"nag": 1.0})", 0, true},
+  };
+  for (const auto& [state, count, allowed] : nags) {
+    put(state);
+    EXPECT_EQ(settings_.donation_nag_count(), count) << state;
+    EXPECT_EQ(settings_.donation_nag_allowed(2), allowed) << state;
+  }
+  EXPECT_EQ(content(), R"({"nag": 1.0})");  // reading never rewrites
+}
+
+TEST_F(UsageState, WithoutTheFile) {
+  EXPECT_EQ(settings_.usage_ping_event(), "first_run");
+  EXPECT_EQ(settings_.pending_count(), 1);
+  EXPECT_EQ(settings_.donation_nag_count(), 0);
+  EXPECT_TRUE(settings_.donation_nag_allowed(2));
+  EXPECT_EQ(content(), std::nullopt);
+}
+
+TEST_F(UsageState, EventFollowsTheLastReportDayAndTheInstalledFlag) {
+  const std::pair<std::string, std::optional<std::string>> cases[] = {
+      {R"({"last": "2026-12-17", "installed": true})", std::nullopt},
+      {R"({"last": "2026-12-17"})", std::nullopt},
+      {R"({"last": "2026-12-16", "installed": true})", "active"},  // the UTC date is not today here
+      {R"({"last": "2099-01-01", "installed": true})", "active"},
+      {R"({"last": "17-12-2026", "installed": true})", "active"},
+      {R"({"last": 20261217, "installed": true})", "active"},
+      {R"({"installed": 1})", "active"},
+      {R"({"installed": 0.5})", "active"},
+      {R"({"installed": "ya"})", "active"},
+      {R"({"installed": [0]})", "active"},
+      {R"({"installed": {"a": 0}})", "active"},
+      {R"({"installed": false})", "first_run"},
+      {R"({"installed": null})", "first_run"},
+      {R"({"installed": 0})", "first_run"},
+      {R"({"installed": 0.0})", "first_run"},
+      {R"({"installed": ""})", "first_run"},
+      {R"({"installed": []})", "first_run"},
+      {R"({"installed": {}})", "first_run"},
+  };
+  for (const auto& [state, expected] : cases) {
+    put(state);
+    EXPECT_EQ(settings_.usage_ping_event(), expected) << state;
+  }
+}
+
+TEST_F(UsageState, AReportJustAfterLocalMidnightRecordsTheNewDay) {
+  // 17:00:30 UTC is 00:00:30 the next day at UTC+7.
+  const auto after_midnight = std::chrono::system_clock::from_time_t(1797440430);
+  AppSettings settings({}, [&] { return after_midnight; });
+  settings.record_use();
+  settings.mark_usage_reported("first_run");
+  EXPECT_EQ(settings.usage_ping_event(), std::nullopt);
+  EXPECT_EQ(content(), R"({"uses": 0, "last": "2026-12-17", "installed": true})");
+  AppSettings next_day({}, [&] { return after_midnight + std::chrono::hours(24); });
+  EXPECT_EQ(next_day.usage_ping_event(), "active");
+}
+
+TEST_F(UsageState, DeviceIdIsKeptWhenItIsANonEmptyText) {
+  for (const char* kept : {R"({"id": "SK-ABCD"})", R"({"id": "  "})", R"({"id": "bukan format"})"}) {
+    put(kept);
+    EXPECT_EQ(settings_.device_id(), nlohmann::ordered_json::parse(kept)["id"].get<std::string>());
+    EXPECT_EQ(content(), kept);
+  }
+  for (const char* replaced : {R"({"id": "", "uses": 1})", R"({"id": 5, "uses": 1})", R"({"id": null, "uses": 1})",
+                               R"({"id": ["SK"], "uses": 1})"}) {
+    put(replaced);
+    const std::string id = settings_.device_id();
+    EXPECT_EQ(id.size(), 42u) << replaced;
+    EXPECT_EQ(content(), R"({"id": ")" + id + R"(", "uses": 1})") << replaced;
+    EXPECT_EQ(settings_.device_id(), id);
+  }
+}
+
+TEST_F(UsageState, WithoutAWritableFileEveryDeviceIdIsNew) {
+  fs::create_directories(file());  // a folder where the file should be
+  const std::string first = settings_.device_id();
+  EXPECT_NE(settings_.device_id(), first);
+  settings_.record_use();
+  EXPECT_EQ(settings_.usage_ping_event(), "first_run");
+}
+
+TEST_F(UsageState, AFileInPlaceOfTheFolderReadsAsEmptyAndRaisesNothing) {
+  std::ofstream(temp_ / "Sandikar") << "bukan folder";
+  EXPECT_NO_THROW(settings_.record_use());
+  EXPECT_NO_THROW(settings_.mark_donation_nag());
+  EXPECT_EQ(settings_.pending_count(), 1);
+  EXPECT_EQ(settings_.usage_ping_event(), "first_run");
+  EXPECT_NE(settings_.device_id(), settings_.device_id());
+}
+
+TEST_F(UsageState, TwoThreadsLoseNoChange) {
+  constexpr int rounds = 150;
+  std::string id_seen;
+  std::thread report([&] {
+    id_seen = settings_.device_id();
+    for (int i = 0; i < rounds; ++i) settings_.record_use();
+  });
+  std::thread window([&] {
+    for (int i = 0; i < rounds; ++i) {
+      settings_.mark_donation_nag();
+      settings_.usage_ping_event();
+    }
+  });
+  report.join();
+  window.join();
+  EXPECT_EQ(settings_.pending_count(), rounds);
+  EXPECT_EQ(settings_.donation_nag_count(), rounds);
+  EXPECT_EQ(settings_.device_id(), id_seen);
+}
+
+TEST(UsageStateHelpers, TodayIsTheLocalDate) {
+  sandikar_test::ScopedEnv zone("TZ", "WIB-7");
+  EXPECT_EQ(_today(NOW), TODAY);
+  sandikar_test::ScopedEnv utc("TZ", "UTC0");
+  EXPECT_EQ(_today(NOW), "2026-12-16");
+}
+
+TEST(UsageStateHelpers, NewDeviceIdsAreRandomAndWellFormed) {
+  const std::regex form("SK(-[0-9A-F]{4}){8}");
+  std::set<std::string> seen;
+  for (int i = 0; i < 50; ++i) {
+    const std::string id = _new_device_id();
+    EXPECT_EQ(id.size(), 42u);
+    EXPECT_TRUE(std::regex_match(id, form)) << id;
+    seen.insert(id);
+  }
+  EXPECT_EQ(seen.size(), 50u);
+}
+
+}  // namespace
