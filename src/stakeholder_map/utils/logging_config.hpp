@@ -44,7 +44,7 @@ class LogHandler {
 class LogArg {
  public:
   LogArg(std::string_view text) : value_(text) {}
-  LogArg(const char* text) : value_(std::string_view(text)) {}
+  LogArg(const char* text) : value_(std::string_view(text == nullptr ? "(null)" : text)) {}
   LogArg(const std::string& text) : value_(std::string_view(text)) {}
   LogArg(const std::filesystem::path& path) : value_(std::string_view(path.native())) {}
   template <std::integral Number>

@@ -68,9 +68,11 @@ TEST(Logger, FillsPlaceholdersWithArguments) {
   get_logger("test").info("Proyek '%s' disimpan ke %s", name, path);
   get_logger("test").warning("%d baris, %s dilewati, 100%%", 12, -3L);
   get_logger("test").info("100% tanpa argumen %s");
+  get_logger("test").info("tanpa teks: %s", static_cast<const char*>(nullptr));
   EXPECT_THAT(capture.messages(), ElementsAre("Proyek 'Proyek Ü' disimpan ke /tmp/proyek.smap.json",
-                                              "12 baris, -3 dilewati, 100%", "100% tanpa argumen %s"));
-  EXPECT_EQ(capture.records()[0].logger_name, "stakeholder_map.test");
+                                              "12 baris, -3 dilewati, 100%", "100% tanpa argumen %s",
+                                              "tanpa teks: (null)"));
+  EXPECT_TRUE(capture.lines()[1].ends_with(" | WARNING | stakeholder_map.test | 12 baris, -3 dilewati, 100%"));
 }
 
 TEST(Logger, DropsMessagesWhoseArgumentsDoNotFit) {
