@@ -1,7 +1,41 @@
 #include "stakeholder_map/app.hpp"
 
+#include "stakeholder_map/config/constants.hpp"
+#include "stakeholder_map/platform/dpi_awareness.hpp"
+#include "stakeholder_map/presentation/main_window.hpp"
+#include "stakeholder_map/utils/logging_config.hpp"
+#include "tk/tk.hpp"
+
 namespace stakeholder_map {
 
-int run() { return 0; }
+namespace {
+
+// Must run before the first window of the process exists.
+void enable_dpi_awareness() {
+  platform::enable_dpi_awareness(platform::system_dpi_awareness_calls());
+}
+
+// The window class groups the program's windows on the desktop, as the
+// application identity does on other systems.
+tk::Interp::Options root_options() {
+  return {.app_class = std::string(config::APP_NAME), .app_name = "sandikar"};
+}
+
+}  // namespace
+
+void run() {
+  enable_dpi_awareness();
+  utils::setup_logging();
+  utils::Logger& logger = utils::get_logger("app");
+  logger.info("Menjalankan aplikasi Sandikar");
+
+  // Declared in this order so that the main window, which holds callbacks
+  // into the root, is destroyed before everything it uses.
+  tk::Interp root(root_options());
+  presentation::MainWindow main_window(root);
+
+  root.main_loop();
+  logger.info("Aplikasi ditutup");
+}
 
 }  // namespace stakeholder_map

@@ -1,0 +1,80 @@
+// The built program, started as a user would start it, watched from outside
+// through the X display.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/program_runner.hpp"
+#include "support/test_paths.hpp"
+#include "support/x11_windows.hpp"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using sandikar_test::ProgramStart;
+using sandikar_test::RunningProgram;
+using sandikar_test::X11Windows;
+
+constexpr int kStartTimeoutMs = 20000;
+constexpr std::string_view kStartLine = "| INFO    | stakeholder_map.app | Menjalankan aplikasi Sandikar";
+constexpr std::string_view kEndLine = "| INFO    | stakeholder_map.app | Aplikasi ditutup";
+
+// Starts the program, waits for its window, presses the close button and
+// returns the exit code.
+int open_and_close(RunningProgram& program, sandikar_test::TopLevelWindow* seen = nullptr) {
+  X11Windows display;
+  auto window = display.wait_for_window("Sandikar", kStartTimeoutMs);
+  if (!window) return -1;
+  if (seen) *seen = *window;
+  display.request_close(window->id);
+  return program.wait_exit(kStartTimeoutMs).value_or(-2);
+}
+
+TEST(Program, OpensItsWindowAndExitsWithZeroWhenClosed) {
+  RunningProgram program(sandikar_test::program());
+  sandikar_test::TopLevelWindow window;
+  EXPECT_EQ(open_and_close(program, &window), 0);
+  EXPECT_EQ(window.title, "Sandikar");
+  EXPECT_EQ(window.width, 1320);
+  EXPECT_EQ(window.height, 800);
+  EXPECT_EQ(window.min_width, 1040);
+  EXPECT_EQ(window.min_height, 700);
+}
+
+TEST(Program, LogsStartThenEndOnStandardError) {
+  RunningProgram program(sandikar_test::program());
+  ASSERT_EQ(open_and_close(program), 0);
+  const std::string log = program.error_output();
+  const auto start = log.find(kStartLine);
+  const auto end = log.find(kEndLine);
+  ASSERT_NE(start, std::string::npos) << log;
+  ASSERT_NE(end, std::string::npos) << log;
+  EXPECT_LT(start, end);
+  EXPECT_EQ(log.find('\n'), log.find(kStartLine) + kStartLine.size()) << "start line comes first";
+}
+
+TEST(Program, WithoutDisplayReportsTheErrorAndExitsWithOne) {
+  RunningProgram program(sandikar_test::program(), ProgramStart{.without_display = true});
+  EXPECT_EQ(program.wait_exit(kStartTimeoutMs), 1);
+  const std::string log = program.error_output();
+  EXPECT_THAT(log, HasSubstr("tk::Error: "));
+  EXPECT_THAT(log, HasSubstr("DISPLAY"));
+  EXPECT_THAT(log, HasSubstr(std::string(kStartLine)));
+  EXPECT_THAT(log, Not(HasSubstr("Aplikasi ditutup")));
+}
+
+TEST(Program, StartsWithoutStandardStreams) {
+  RunningProgram program(sandikar_test::program(), ProgramStart{.without_standard_streams = true});
+  EXPECT_EQ(open_and_close(program), 0);
+}
+
+TEST(Program, WithoutStandardStreamsOrDisplayStillEndsWithOne) {
+  RunningProgram program(sandikar_test::program(),
+                         ProgramStart{.without_display = true, .without_standard_streams = true});
+  EXPECT_EQ(program.wait_exit(kStartTimeoutMs), 1);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include "support/x11_windows.hpp"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace sandikar_test {
+
+namespace {
+
+Display* as_display(void* display) { return static_cast<Display*>(display); }
+
+std::optional<TopLevelWindow> describe_if_match(Display* display, Window window,
+                                                std::string_view window_class) {
+  XClassHint hint{};
+  if (!XGetClassHint(display, window, &hint)) return std::nullopt;
+  const std::string found = hint.res_class ? hint.res_class : "";
+  XFree(hint.res_name);
+  XFree(hint.res_class);
+  XWindowAttributes attributes{};
+  if (found != window_class || !XGetWindowAttributes(display, window, &attributes) ||
+      attributes.map_state != IsViewable) {
+    return std::nullopt;
+  }
+  TopLevelWindow result;
+  result.id = window;
+  result.window_class = found;
+  result.width = attributes.width;
+  result.height = attributes.height;
+  char* name = nullptr;
+  if (XFetchName(display, window, &name) && name) {
+    result.title = name;
+    XFree(name);
+  }
+  XSizeHints hints{};
+  long supplied = 0;
+  if (XGetWMNormalHints(display, window, &hints, &supplied) && (hints.flags & PMinSize)) {
+    result.min_width = hints.min_width;
+    result.min_height = hints.min_height;
+  }
+  return result;
+}
+
+}  // namespace
+
+X11Windows::X11Windows() : display_(XOpenDisplay(nullptr)) {
+  if (!display_) throw std::runtime_error("cannot open the X display");
+}
+
+X11Windows::~X11Windows() { XCloseDisplay(as_display(display_)); }
+
+std::optional<TopLevelWindow> X11Windows::wait_for_window(std::string_view window_class,
+                                                          int timeout_ms) {
+  Display* display = as_display(display_);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (std::chrono::steady_clock::now() < end) {
+    Window root_return = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count);
+    std::optional<TopLevelWindow> found;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+      found = describe_if_match(display, children[i], window_class);
+    }
+    if (children) XFree(children);
+    if (found) return found;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return std::nullopt;
+}
+
+void X11Windows::request_close(unsigned long window) {
+  Display* display = as_display(display_);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
+}
+
+}  // namespace sandikar_test
