@@ -309,7 +309,7 @@ Interp::Interp(const Options& options) {
 }
 
 Interp::~Interp() {
-  if (Tk_MainWindow(interp_)) {
+  if (root_exists()) {
     try {
       call("destroy", ".");
     } catch (const Error&) {
@@ -368,6 +368,8 @@ void Interp::set_var(std::string_view name, const Obj& value) {
 bool Interp::exists(std::string_view path) {
   return call("winfo", "exists", path).to_bool();
 }
+
+bool Interp::root_exists() const { return Tk_MainWindow(interp_) != nullptr; }
 
 std::string Interp::child_path(std::string_view parent, std::string_view stem) {
   const std::string prefix = parent == "." ? "." : std::string(parent) + ".";

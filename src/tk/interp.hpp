@@ -70,7 +70,10 @@ class Interp {
   void set_var(std::string_view name, const Obj& value);
 
   // ---- windows -----------------------------------------------------------
-  bool exists(std::string_view path);
+  bool exists(std::string_view path);  // the root must still exist
+  // Whether the root window "." still exists; once it is destroyed every Tk
+  // command fails, and the event loop of main_loop() returns.
+  bool root_exists() const;
   // A fresh child path of parent: child_path(".", "dlg") -> ".dlg7".
   std::string child_path(std::string_view parent, std::string_view stem);
   // A fresh global name "::sandikar::<stem><n>" for a command or variable.

@@ -268,6 +268,12 @@ TEST_F(InterpTest, GrabIsTakenOnceWindowIsViewable) {
   EXPECT_TRUE(pump_until([&] { return tk().call("grab", "current").str() == ".dialog"; }));
 }
 
+TEST_F(InterpTest, RootExistsUntilDestroyed) {
+  EXPECT_TRUE(tk().root_exists());
+  tk().call("destroy", ".");
+  EXPECT_FALSE(tk().root_exists());
+}
+
 TEST(InterpWithoutDisplay, ThrowsInsteadOfStarting) {
   const char* display = std::getenv("DISPLAY");
   const std::string saved = display ? display : "";

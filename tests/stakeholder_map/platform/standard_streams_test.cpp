@@ -3,13 +3,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <functional>
 #include <initializer_list>
+
+#include "support/child_process.hpp"
 
 namespace {
 
@@ -18,14 +19,11 @@ using stakeholder_map::platform::guard_standard_streams;
 // Runs body in a forked child and returns its exit code; the child closes
 // the given descriptors first, as a parent without a terminal would.
 int in_child(std::initializer_list<int> closed, const std::function<int()>& body) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    for (int descriptor : closed) close(descriptor);
-    _exit(body());
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+  return sandikar_test::run_in_child([&] {
+           for (int descriptor : closed) close(descriptor);
+           return body();
+         })
+      .exit_code;
 }
 
 int access_mode(int descriptor) { return fcntl(descriptor, F_GETFL) & O_ACCMODE; }
