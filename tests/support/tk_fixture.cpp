@@ -3,7 +3,14 @@
 #include <chrono>
 #include <thread>
 
+#include "stakeholder_map/platform/fonts.hpp"
+
 namespace sandikar_test {
+
+std::unique_ptr<tk::Interp> TkTest::new_interp() {
+  stakeholder_map::platform::register_font_aliases();
+  return std::make_unique<tk::Interp>();
+}
 
 void TkTest::pump_for(int ms) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

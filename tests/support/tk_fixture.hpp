@@ -41,7 +41,11 @@ class TkTest : public ::testing::Test {
   void press_key(std::string_view path, std::string_view keysym);
 
  private:
-  std::unique_ptr<tk::Interp> interp_ = std::make_unique<tk::Interp>();
+  // Registers the program's font aliases first, as start-up does, so tests
+  // see the fonts the program shows.
+  static std::unique_ptr<tk::Interp> new_interp();
+
+  std::unique_ptr<tk::Interp> interp_ = new_interp();
 };
 
 template <class Condition>

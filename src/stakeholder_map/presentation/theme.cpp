@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "tk/error.hpp"
+
 namespace stakeholder_map::presentation {
 
 std::string_view quadrant_color(domain::Quadrant quadrant) {
@@ -218,6 +220,35 @@ std::vector<StyleSetting> style_settings(const Palette& c) {
         opt("-arrowcolor", c.muted)}},
       {configure, "TPanedwindow", {opt("-background", c.bg)}},
   };
+}
+
+ThemeManager::ThemeManager(tk::Interp& tk, std::string root)
+    : tk_(tk), root_(std::move(root)), name_(PALETTES.front().name), colors_(&PALETTES.front().colors) {}
+
+const Palette& ThemeManager::apply(std::string_view name) {
+  const NamedPalette& entry = palette_or_default(name);
+  name_ = entry.name;
+  colors_ = &entry.colors;
+  try {
+    tk_.call("ttk::style", "theme", "use", "clam");
+  } catch (const tk::Error&) {
+    // A Tk build without "clam": the styles still go on top of whatever theme is current.
+  }
+  tk_.call(root_, "configure", "-background", colors_->bg);
+  for (const StyleSetting& setting : style_settings(*colors_)) configure_style(setting);
+  return *colors_;
+}
+
+void ThemeManager::configure_style(const StyleSetting& setting) {
+  std::vector<tk::Obj> words{"ttk::style", setting.call == StyleCall::configure ? "configure" : "map",
+                             setting.style};
+  for (const auto& [option, value] : setting.options) {
+    words.emplace_back(option);
+    // A one-element list object would print a colour as "{#rrggbb}", which Tk
+    // cannot parse as a colour: single values go as plain words.
+    words.push_back(value.size() == 1 ? tk::Obj(value.front()) : tk::Obj(value));
+  }
+  tk_.call_words(words);
 }
 
 }  // namespace stakeholder_map::presentation

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "stakeholder_map/domain/enums.hpp"
+#include "tk/interp.hpp"
 
 namespace stakeholder_map::presentation {
 
@@ -93,5 +94,37 @@ struct StyleSetting {
 
 // Every style setting of a theme, in the order they are applied.
 std::vector<StyleSetting> style_settings(const Palette& colors);
+
+// Applies one palette to the root window and the ttk styles, on top of the
+// built-in ttk theme "clam". Themed widgets follow a later apply() on their
+// own; plain Tk widgets keep the colours they were built with, so the caller
+// rebuilds them after a theme change.
+class ThemeManager {
+ public:
+  // `root` is the window whose background follows the theme (any widget
+  // path; normally "."). Configures nothing until apply().
+  explicit ThemeManager(tk::Interp& tk, std::string root = ".");
+
+  // Selects the palette named exactly `name` ("terang" or "gelap"; anything
+  // else is "terang"), sets the root background and every style setting,
+  // and returns the palette, the same object as colors(). Tk errors other
+  // than a missing "clam" theme propagate.
+  const Palette& apply(std::string_view name);
+
+  std::string_view name() const { return name_; }
+  // The active palette: an entry of PALETTES itself, never a copy. Re-read it
+  // after a theme change.
+  const Palette& colors() const { return *colors_; }
+  tk::Interp& tk() const { return tk_; }
+  const std::string& root() const { return root_; }
+
+ private:
+  void configure_style(const StyleSetting& setting);
+
+  tk::Interp& tk_;
+  std::string root_;
+  std::string_view name_;
+  const Palette* colors_;
+};
 
 }  // namespace stakeholder_map::presentation
