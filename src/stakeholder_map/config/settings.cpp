@@ -1,6 +1,5 @@
 #include "stakeholder_map/config/settings.hpp"
 
-#include <sys/random.h>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +11,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "stakeholder_map/domain/secure_random.hpp"
 #include "stakeholder_map/utils/ascii_json.hpp"
 #include "stakeholder_map/utils/local_time.hpp"
 #include "stakeholder_map/utils/paths.hpp"
@@ -199,13 +199,7 @@ void AppSettings::mark_donation_nag() {
 std::string _today(std::chrono::system_clock::time_point now) { return utils::format_local_time(now, "%Y-%m-%d"); }
 
 std::string _new_device_id() {
-  std::array<unsigned char, 16> random{};
-  for (std::size_t filled = 0; filled < random.size();) {
-    const ssize_t got = getrandom(random.data() + filled, random.size() - filled, 0);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw std::system_error(errno, std::generic_category(), "secure random source");
-    filled += static_cast<std::size_t>(got);
-  }
+  const auto random = domain::secure_random_16();
   std::string id = "SK";
   for (std::size_t group = 0; group < random.size(); group += 2) {
     char hex[6];

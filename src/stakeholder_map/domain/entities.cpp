@@ -1,35 +1,18 @@
 #include "stakeholder_map/domain/entities.hpp"
 
-#include <sys/random.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <stdexcept>
-#include <system_error>
 #include <utility>
 
 #include "stakeholder_map/domain/exceptions.hpp"
+#include "stakeholder_map/domain/secure_random.hpp"
 #include "stakeholder_map/domain/text.hpp"
 #include "stakeholder_map/domain/value_objects.hpp"
 
 namespace stakeholder_map::domain {
 namespace {
-
-std::array<std::uint8_t, 16> random_bytes() {
-  std::array<std::uint8_t, 16> bytes{};
-  std::size_t filled = 0;
-  while (filled < bytes.size()) {
-    const ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw std::system_error(errno, std::generic_category(), "getrandom");
-    }
-    filled += static_cast<std::size_t>(got);
-  }
-  return bytes;
-}
 
 NotFoundError stakeholder_not_found(std::string_view stakeholder_id) {
   return NotFoundError("Stakeholder '" + std::string(stakeholder_id) + "' tidak ditemukan");
@@ -42,7 +25,7 @@ void require_stakeholder(const std::shared_ptr<Stakeholder>& stakeholder) {
 }  // namespace
 
 std::string new_id() {
-  std::array<std::uint8_t, 16> bytes = random_bytes();
+  std::array<std::uint8_t, 16> bytes = secure_random_16();
   bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4
   bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
   static constexpr char kHex[] = "0123456789abcdef";
