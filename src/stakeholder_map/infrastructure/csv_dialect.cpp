@@ -1,5 +1,7 @@
 #include "stakeholder_map/infrastructure/csv_dialect.hpp"
 
+#include <algorithm>
+
 namespace stakeholder_map::infrastructure {
 namespace {
 
@@ -7,8 +9,13 @@ constexpr char kQuote = '"';
 constexpr char kLineFeed = '\n';
 constexpr char kWriteDelimiter = ',';
 constexpr std::string_view kRecordEnd = "\r\n";
-// A field holding any of these would be misread unless quoted.
-constexpr std::string_view kNeedsQuoting = ",\"\r\n";
+// A field holding any of these would be misread unless quoted. (A plain
+// loop: find_first_of calls memchr once per character of the field.)
+bool needs_quoting(std::string_view field) {
+  return std::any_of(field.begin(), field.end(), [](char c) {
+    return c == kWriteDelimiter || c == kQuote || c == '\r' || c == kLineFeed;
+  });
+}
 
 }  // namespace
 
@@ -71,7 +78,7 @@ void CsvRecordReader::read_quoted(std::string& field) {
 }
 
 void append_csv_field(std::string& out, std::string_view field) {
-  if (field.find_first_of(kNeedsQuoting) == std::string_view::npos) {
+  if (!needs_quoting(field)) {
     out += field;
     return;
   }

@@ -1,18 +1,145 @@
 #include "stakeholder_map/infrastructure/importers/csv_importer.hpp"
 
+#include <fcntl.h>
 #include <glib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <system_error>
+#include <tuple>
+#include <unordered_map>
 
+#include "stakeholder_map/domain/enums.hpp"
+#include "stakeholder_map/domain/exceptions.hpp"
 #include "stakeholder_map/domain/text.hpp"
+#include "stakeholder_map/infrastructure/csv_dialect.hpp"
+#include "stakeholder_map/utils/logging_config.hpp"
 
 namespace stakeholder_map::infrastructure {
 namespace {
+
+constexpr std::string_view kEmptyFile = "Berkas CSV kosong atau tidak memiliki baris header.";
+constexpr std::string_view kNoNameColumn = "Kolom 'Nama' tidak ditemukan pada berkas CSV.";
+constexpr std::string_view kNoRows = "Tidak ada baris data yang dapat diimpor.";
+constexpr std::string_view kReadFailed = "Gagal membaca berkas: ";
+
+constexpr char kComma = ',';
+
+utils::Logger& module_logger() {
+  static utils::Logger& logger =
+      utils::get_logger("stakeholder_map.infrastructure.importers.csv_importer");
+  return logger;
+}
+
+// The text without surrounding white space. Most cells start and end with
+// a visible ASCII character and need no Unicode scan at all.
+std::string trimmed(std::string_view text) {
+  const auto plainly_visible = [](char c) { return c > ' ' && c < 0x7F; };
+  if (text.empty() || (plainly_visible(text.front()) && plainly_visible(text.back()))) {
+    return std::string(text);
+  }
+  return domain::trim_white_space(text);
+}
+
+// ---- Reading the file -----------------------------------------------------
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string read_bytes(const std::filesystem::path& source) {
+  const auto fail = [&](const char* what) {
+    return std::filesystem::filesystem_error(what, source,
+                                             std::error_code(errno, std::system_category()));
+  };
+  const int descriptor = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) throw fail("cannot open file");
+  std::string bytes;
+  struct stat status {};
+  if (::fstat(descriptor, &status) == 0 && status.st_size > 0) {
+    bytes.reserve(static_cast<std::size_t>(status.st_size));
+  }
+  std::array<char, 1 << 16> block;
+  while (true) {
+    const ssize_t count = ::read(descriptor, block.data(), block.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      const auto error = fail("cannot read file");
+      ::close(descriptor);
+      throw error;
+    }
+    if (count == 0) break;
+    bytes.append(block.data(), static_cast<std::size_t>(count));
+  }
+  ::close(descriptor);
+  return bytes;
+}
+
+// The position of the first byte that is not part of well-formed UTF-8.
+// NUL is a character like any other here, though GLib stops at it.
+std::optional<std::size_t> first_invalid_byte(std::string_view bytes) {
+  std::size_t offset = 0;
+  while (offset < bytes.size()) {
+    const gchar* stop = nullptr;
+    if (g_utf8_validate(bytes.data() + offset, static_cast<gssize>(bytes.size() - offset), &stop)) {
+      return std::nullopt;
+    }
+    offset = static_cast<std::size_t>(stop - bytes.data());
+    if (bytes[offset] != '\0') return offset;
+    ++offset;
+  }
+  return std::nullopt;
+}
+
+// A file saved in a single-byte code page would otherwise come in as
+// mangled names; the user is told why instead.
+void require_utf8(std::string_view bytes) {
+  const std::optional<std::size_t> invalid = first_invalid_byte(bytes);
+  if (!invalid) return;
+  std::array<char, 8> hex{};
+  g_snprintf(hex.data(), hex.size(), "0x%02X", static_cast<unsigned char>(bytes[*invalid]));
+  throw domain::DomainError(std::string(kReadFailed) + "isi berkas bukan teks UTF-8 yang valid (byte " +
+                            hex.data() + " pada posisi " + std::to_string(*invalid) + ")");
+}
+
+// Every CR LF and every lone CR becomes LF, so the reader sees one kind of
+// line break and line breaks inside fields arrive as LF.
+void unify_line_breaks(std::string& text) {
+  std::size_t carriage_return = text.find('\r');
+  if (carriage_return == std::string::npos) return;
+  std::size_t out = carriage_return;
+  for (std::size_t in = carriage_return; in < text.size(); ++in) {
+    if (text[in] != '\r') {
+      text[out++] = text[in];
+      continue;
+    }
+    text[out++] = '\n';
+    if (in + 1 < text.size() && text[in + 1] == '\n') ++in;
+  }
+  text.resize(out);
+}
+
+// The whole file as text: UTF-8, without the byte-order mark, LF only.
+std::string read_text(const std::filesystem::path& source) {
+  std::string text;
+  try {
+    text = read_bytes(source);
+  } catch (const std::filesystem::filesystem_error& error) {
+    std::throw_with_nested(domain::DomainError(std::string(kReadFailed) + error.code().message() +
+                                               ": '" + source.string() + "'"));
+  }
+  require_utf8(text);
+  if (text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
+  unify_line_breaks(text);
+  return text;
+}
+
+// ---- Scores and defaults --------------------------------------------------
 
 constexpr int kDefaultScore = 3;
 constexpr int kLowestScore = 1;
@@ -312,6 +439,114 @@ constexpr std::string_view kTagSeparators = ";,";
 
 }  // namespace
 
+const std::array<std::string_view, CsvImporter::kColumnCount> CsvImporter::kColumnKeys{
+    "nama",     "organisasi", "peran",   "jenis",   "kategori",           "sikap",
+    "pengaruh", "kepentingan", "email",  "telepon", "catatan",            "tag",
+    "rencana engagement", "frekuensi komunikasi", "kanal komunikasi", "penanggung jawab"};
+
+class CsvImporter::LabelMemo {
+ public:
+  // The member `cell` names, else `fallback`, as domain::enum_from_label.
+  template <domain::DomainEnum E>
+  E member(const std::string& cell, E fallback) {
+    if (cell.empty()) return fallback;
+    auto& known = std::get<Memo<E>>(memos_);
+    if (const auto found = known.find(cell); found != known.end()) return found->second;
+    const E member = domain::enum_from_label(cell, fallback);
+    // A file full of distinct free texts must not grow the memo without end.
+    if (known.size() < kLimit) known.emplace(cell, member);
+    return member;
+  }
+
+ private:
+  static constexpr std::size_t kLimit = 256;
+  template <typename E>
+  using Memo = std::unordered_map<std::string, E>;
+  // One memo per enumeration; each is used with one fallback only.
+  std::tuple<Memo<domain::StakeholderType>, Memo<domain::StakeholderCategory>, Memo<domain::Attitude>,
+             Memo<domain::CommFrequency>, Memo<domain::CommChannel>>
+      memos_;
+};
+
+application::ImportResult CsvImporter::load(const std::filesystem::path& source) {
+  const std::string text = read_text(source);
+  CsvRecordReader reader(text, kComma);
+  Record heading;
+  if (!reader.next(heading) || heading.empty()) throw domain::DomainError(std::string(kEmptyFile));
+  HeaderMap header_map = _header_map(heading);
+  if (!header_map[static_cast<std::size_t>(Column::NAMA)]) {
+    // Spreadsheets in many locales save with another delimiter.
+    const std::optional<char> delimiter = _sniff_delimiter(text);
+    if (!delimiter || *delimiter == kComma) throw domain::DomainError(std::string(kNoNameColumn));
+    reader = CsvRecordReader(text, *delimiter);
+    if (!reader.next(heading)) throw domain::DomainError(std::string(kNoNameColumn));
+    header_map = _header_map(heading);
+    if (!header_map[static_cast<std::size_t>(Column::NAMA)]) {
+      throw domain::DomainError(std::string(kNoNameColumn));
+    }
+  }
+  application::ImportResult result;
+  Record raw;
+  LabelMemo labels;
+  while (reader.next(raw)) {
+    if (raw.empty()) continue;  // a line with no characters at all is no record
+    if (auto row = _parse_row(raw, header_map, labels)) {
+      result.rows.push_back(std::move(*row));
+    } else {
+      ++result.skipped;
+    }
+  }
+  if (result.rows.empty()) throw domain::DomainError(std::string(kNoRows));
+  module_logger().info("Impor CSV dari %s: %d baris valid, %d dilewati.", source,
+                       result.rows.size(), result.skipped);
+  return result;
+}
+
+CsvImporter::HeaderMap CsvImporter::_header_map(const Record& heading) {
+  HeaderMap header_map;
+  for (std::size_t position = 0; position < heading.size(); ++position) {
+    const std::string key = _normalize(heading[position]);
+    const auto known = std::find(kColumnKeys.begin(), kColumnKeys.end(), key);
+    // A later heading with the same key replaces an earlier one.
+    if (known != kColumnKeys.end()) header_map[known - kColumnKeys.begin()] = position;
+  }
+  return header_map;
+}
+
+std::string CsvImporter::_get(const Record& raw, const HeaderMap& header_map, Column key) const {
+  const std::optional<std::size_t> position = header_map[static_cast<std::size_t>(key)];
+  if (!position || *position >= raw.size()) return {};
+  return trimmed(raw[*position]);
+}
+
+std::optional<application::StakeholderInput> CsvImporter::_parse_row(const Record& raw,
+                                                                    const HeaderMap& header_map,
+                                                                    LabelMemo& labels) const {
+  std::string name = _get(raw, header_map, Column::NAMA);
+  if (name.empty()) return std::nullopt;
+  const auto cell = [&](Column key) { return _get(raw, header_map, key); };
+  const auto member = [&](Column key, auto fallback) { return labels.member(cell(key), fallback); };
+  using namespace domain;
+  return application::StakeholderInput{
+      .name = std::move(name),
+      .stakeholder_type = member(Column::JENIS, StakeholderType::INDIVIDUAL),
+      .category = member(Column::KATEGORI, StakeholderCategory::INTERNAL),
+      .attitude = member(Column::SIKAP, Attitude::UNKNOWN),
+      .organization = cell(Column::ORGANISASI),
+      .role = cell(Column::PERAN),
+      .influence = _parse_scale(cell(Column::PENGARUH)),
+      .interest = _parse_scale(cell(Column::KEPENTINGAN)),
+      .email = cell(Column::EMAIL),
+      .phone = cell(Column::TELEPON),
+      .notes = cell(Column::CATATAN),
+      .tags = _parse_tags(cell(Column::TAG)),
+      .engagement_plan = cell(Column::RENCANA_ENGAGEMENT),
+      .comm_frequency = member(Column::FREKUENSI_KOMUNIKASI, CommFrequency::UNSET),
+      .comm_channel = member(Column::KANAL_KOMUNIKASI, CommChannel::UNSET),
+      .engagement_owner = cell(Column::PENANGGUNG_JAWAB),
+  };
+}
+
 std::string CsvImporter::_normalize(std::string_view name) {
   return domain::utf8_lower(domain::collapse_white_space(name));
 }
@@ -325,7 +560,7 @@ std::optional<char> CsvImporter::_sniff_delimiter(std::string_view text) {
 }
 
 int CsvImporter::_parse_scale(std::string_view value) {
-  const std::optional<double> number = read_number(domain::trim_white_space(value));
+  const std::optional<double> number = read_number(trimmed(value));
   if (!number || std::isnan(*number)) return kDefaultScore;
   // Compared before any conversion, so huge values and infinities clamp too.
   if (!(*number >= kLowestScore)) return kLowestScore;
@@ -339,7 +574,7 @@ std::vector<std::string> CsvImporter::_parse_tags(std::string_view value) {
   while (begin <= value.size()) {
     std::size_t end = value.find_first_of(kTagSeparators, begin);
     if (end == std::string_view::npos) end = value.size();
-    std::string tag = domain::trim_white_space(value.substr(begin, end - begin));
+    std::string tag = trimmed(value.substr(begin, end - begin));
     if (!tag.empty()) tags.push_back(std::move(tag));
     begin = end + 1;
   }
