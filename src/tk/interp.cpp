@@ -366,7 +366,7 @@ void Interp::set_var(std::string_view name, const Obj& value) {
 }
 
 bool Interp::exists(std::string_view path) {
-  return call("winfo", "exists", path).to_bool();
+  return root_exists() && call("winfo", "exists", path).to_bool();
 }
 
 bool Interp::root_exists() const { return Tk_MainWindow(interp_) != nullptr; }

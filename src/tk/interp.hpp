@@ -70,7 +70,8 @@ class Interp {
   void set_var(std::string_view name, const Obj& value);
 
   // ---- windows -----------------------------------------------------------
-  bool exists(std::string_view path);  // the root must still exist
+  // Whether the window exists; false for every path once the root is gone.
+  bool exists(std::string_view path);
   // Whether the root window "." still exists; once it is destroyed every Tk
   // command fails, and the event loop of main_loop() returns.
   bool root_exists() const;

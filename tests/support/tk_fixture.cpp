@@ -1,9 +1,15 @@
 #include "support/tk_fixture.hpp"
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 #include "stakeholder_map/platform/fonts.hpp"
+
+extern char** environ;
 
 namespace sandikar_test {
 
@@ -40,6 +46,18 @@ void TkTest::press_key(std::string_view path, std::string_view keysym) {
   pump();
   tk().call("event", "generate", path, "<KeyPress>", "-keysym", keysym);
   pump();
+}
+
+void TkTest::screenshot(const std::string& png_path) {
+  pump();
+  tk().call("update", "idletasks");
+  std::string words[] = {"import", "-window", "root", png_path};
+  char* argv[] = {words[0].data(), words[1].data(), words[2].data(), words[3].data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "import", nullptr, nullptr, argv, environ) != 0) {
+    throw std::runtime_error("cannot run import");
+  }
+  waitpid(pid, nullptr, 0);
 }
 
 }  // namespace sandikar_test

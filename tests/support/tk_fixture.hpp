@@ -39,6 +39,9 @@ class TkTest : public ::testing::Test {
   void click(std::string_view path);
   // Gives path the keyboard focus and sends one key, e.g. "Return".
   void press_key(std::string_view path, std::string_view keysym);
+  // Saves the whole screen as a PNG, to look at a widget while working on
+  // it (the root window sits at the top left corner of the Xvfb screen).
+  void screenshot(const std::string& png_path);
 
  private:
   // Registers the program's font aliases first, as start-up does, so tests

@@ -272,6 +272,8 @@ TEST_F(InterpTest, RootExistsUntilDestroyed) {
   EXPECT_TRUE(tk().root_exists());
   tk().call("destroy", ".");
   EXPECT_FALSE(tk().root_exists());
+  EXPECT_FALSE(tk().exists("."));
+  tk().wait_window(".");  // returns at once
 }
 
 TEST(InterpWithoutDisplay, ThrowsInsteadOfStarting) {
