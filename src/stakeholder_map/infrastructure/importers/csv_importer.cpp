@@ -12,6 +12,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <system_error>
 #include <tuple>
 #include <unordered_map>
@@ -59,6 +60,8 @@ std::string read_bytes(const std::filesystem::path& source) {
   };
   const int descriptor = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) throw fail("cannot open file");
+  const std::unique_ptr<const int, void (*)(const int*)> closer(&descriptor,
+                                                                [](const int* fd) { ::close(*fd); });
   std::string bytes;
   struct stat status {};
   if (::fstat(descriptor, &status) == 0 && status.st_size > 0) {
@@ -68,16 +71,10 @@ std::string read_bytes(const std::filesystem::path& source) {
   while (true) {
     const ssize_t count = ::read(descriptor, block.data(), block.size());
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      const auto error = fail("cannot read file");
-      ::close(descriptor);
-      throw error;
-    }
-    if (count == 0) break;
+    if (count < 0) throw fail("cannot read file");
+    if (count == 0) return bytes;
     bytes.append(block.data(), static_cast<std::size_t>(count));
   }
-  ::close(descriptor);
-  return bytes;
 }
 
 // The position of the first byte that is not part of well-formed UTF-8.
@@ -468,23 +465,36 @@ class CsvImporter::LabelMemo {
       memos_;
 };
 
+namespace {
+
+bool has_name_column(const CsvImporter::HeaderMap& header_map) {
+  return header_map[static_cast<std::size_t>(CsvImporter::Column::NAMA)].has_value();
+}
+
+// Reads the heading record, with the comma or else the delimiter guessed
+// from the first line, and leaves `reader` at the first data record.
+CsvImporter::HeaderMap read_heading(std::string_view text, CsvRecordReader& reader) {
+  reader = CsvRecordReader(text, kComma);
+  CsvImporter::Record heading;
+  if (!reader.next(heading) || heading.empty()) throw domain::DomainError(std::string(kEmptyFile));
+  CsvImporter::HeaderMap header_map = CsvImporter::_header_map(heading);
+  if (has_name_column(header_map)) return header_map;
+  // Spreadsheets in many locales save with another delimiter.
+  const std::optional<char> delimiter = CsvImporter::_sniff_delimiter(text);
+  if (!delimiter || *delimiter == kComma) throw domain::DomainError(std::string(kNoNameColumn));
+  reader = CsvRecordReader(text, *delimiter);
+  reader.next(heading);  // there is a record: the comma read found one
+  header_map = CsvImporter::_header_map(heading);
+  if (!has_name_column(header_map)) throw domain::DomainError(std::string(kNoNameColumn));
+  return header_map;
+}
+
+}  // namespace
+
 application::ImportResult CsvImporter::load(const std::filesystem::path& source) {
   const std::string text = read_text(source);
-  CsvRecordReader reader(text, kComma);
-  Record heading;
-  if (!reader.next(heading) || heading.empty()) throw domain::DomainError(std::string(kEmptyFile));
-  HeaderMap header_map = _header_map(heading);
-  if (!header_map[static_cast<std::size_t>(Column::NAMA)]) {
-    // Spreadsheets in many locales save with another delimiter.
-    const std::optional<char> delimiter = _sniff_delimiter(text);
-    if (!delimiter || *delimiter == kComma) throw domain::DomainError(std::string(kNoNameColumn));
-    reader = CsvRecordReader(text, *delimiter);
-    if (!reader.next(heading)) throw domain::DomainError(std::string(kNoNameColumn));
-    header_map = _header_map(heading);
-    if (!header_map[static_cast<std::size_t>(Column::NAMA)]) {
-      throw domain::DomainError(std::string(kNoNameColumn));
-    }
-  }
+  CsvRecordReader reader(text, kComma);  // read_heading decides the delimiter
+  const HeaderMap header_map = read_heading(text, reader);
   application::ImportResult result;
   Record raw;
   LabelMemo labels;
