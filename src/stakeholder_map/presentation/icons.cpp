@@ -1,11 +1,16 @@
 #include "stakeholder_map/presentation/icons.hpp"
 
+#include <tk.h>
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>
 
+#include "stakeholder_map/platform/executable.hpp"
+#include "stakeholder_map/platform/stock_icon.hpp"
 #include "stakeholder_map/presentation/theme.hpp"
 #include "stakeholder_map/utils/logging_config.hpp"
+#include "tk/error.hpp"
 
 namespace stakeholder_map::presentation {
 
@@ -43,6 +48,31 @@ std::optional<std::string> IconFontLookup::icon_font(const FamilyQuery& families
   if (!found) logger().info("Font ikon Windows tidak ditemukan; ikon UI dinonaktifkan.");
   resolved_ = found;
   return found;
+}
+
+namespace {
+
+IconFontLookup& process_icon_font() {
+  static IconFontLookup lookup;
+  return lookup;
+}
+
+IconFontLookup::FamilyQuery tk_font_families(tk::Interp& tk) {
+  return [&tk]() -> std::optional<std::vector<std::string>> {
+    try {
+      return tk.call("font", "families").to_strings();
+    } catch (const tk::Error&) {
+      return std::nullopt;
+    }
+  };
+}
+
+}  // namespace
+
+std::optional<std::string> icon_font(tk::Interp& tk) { return process_icon_font().icon_font(tk_font_families(tk)); }
+
+std::string glyph(std::string_view name, tk::Interp& tk) {
+  return process_icon_font().glyph(name, tk_font_families(tk));
 }
 
 std::string IconFontLookup::glyph(std::string_view name, const FamilyQuery& families) {
@@ -144,6 +174,106 @@ std::vector<std::uint8_t> _two_level_alpha_block(const PixelMatrix& pixels) {
     }
   }
   return block;
+}
+
+std::string _photo_from_rgba(tk::Interp& tk, int width, int height, const PixelMatrix& pixels) {
+  const bool fits = width >= 0 && height >= 0 && pixels.size() == static_cast<std::size_t>(height) &&
+                    std::all_of(pixels.begin(), pixels.end(),
+                                [&](const auto& row) { return row.size() == static_cast<std::size_t>(width); });
+  if (!fits) throw std::invalid_argument("pixel matrix does not match the image size");
+  const std::string image = tk.call("image", "create", "photo", "-width", width, "-height", height).str();
+  if (width == 0 || height == 0) return image;
+
+  // One block for all pixels; the alpha is reduced first because Tk would
+  // otherwise keep partial transparency.
+  std::vector<std::uint8_t> bytes = _two_level_alpha_block(pixels);
+  Tk_PhotoImageBlock block{};
+  block.pixelPtr = bytes.data();
+  block.width = width;
+  block.height = height;
+  block.pitch = width * 4;
+  block.pixelSize = 4;
+  block.offset[0] = 0;
+  block.offset[1] = 1;
+  block.offset[2] = 2;
+  block.offset[3] = 3;
+  Tk_PhotoHandle photo = Tk_FindPhoto(tk.raw(), image.c_str());
+  if (photo == nullptr ||
+      Tk_PhotoPutBlock(tk.raw(), photo, &block, 0, 0, width, height, TK_PHOTO_COMPOSITE_SET) != TCL_OK) {
+    const std::string reason = tk::text_of(Tcl_GetObjResult(tk.raw()));
+    tk.call("image", "delete", image);
+    throw tk::Error("cannot fill photo image: " + reason);
+  }
+  return image;
+}
+
+std::optional<std::string> _build_brand_icon(tk::Interp& tk, int size) {
+  PixelMatrix pixels;
+  try {
+    pixels = _brand_pixels(size);
+  } catch (const std::exception& error) {
+    logger().debug("Gagal membuat ikon cadangan: %s", error.what());
+    return std::nullopt;
+  }
+  return _photo_from_rgba(tk, size, size, pixels);
+}
+
+std::filesystem::path _custom_icon_path() {
+  const std::filesystem::path folder = platform::executable_dir();
+  if (folder.empty()) return {};
+  return folder / "resources" / "app.ico";
+}
+
+std::optional<std::string> _load_custom_icon(tk::Interp& tk, const std::filesystem::path& path) {
+  std::error_code error;
+  if (path.empty() || !std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  try {
+    return tk.call("image", "create", "photo", "-file", absolute.string()).str();
+  } catch (const tk::Error&) {
+    logger().warning("Gagal memuat ikon kustom: %s", absolute.string());
+    return std::nullopt;
+  }
+}
+
+std::string _stock_icon_image(tk::Interp& tk) {
+  const platform::IconBitmap icon = platform::stock_application_icon();
+  return _photo_from_rgba(tk, icon.width, icon.height, _bgra_to_rgba_rows(icon.width, icon.height, icon.bgra));
+}
+
+std::optional<std::string> _load_stock_icon(tk::Interp& tk) {
+  try {
+    return _stock_icon_image(tk);
+  } catch (const std::exception& error) {
+    logger().debug("Gagal mengambil ikon bawaan Windows: %s", error.what());
+    return std::nullopt;
+  }
+}
+
+std::vector<std::string> _resolve_window_icons(tk::Interp& tk, const std::filesystem::path& custom_icon) {
+  if (auto custom = _load_custom_icon(tk, custom_icon)) return {*custom};
+  std::vector<std::string> logos;
+  for (int size : {32, 64}) {
+    if (auto logo = _build_brand_icon(tk, size)) logos.push_back(*logo);
+  }
+  if (!logos.empty()) return logos;
+  if (auto stock = _load_stock_icon(tk)) return {*stock};
+  return {};
+}
+
+std::vector<std::string> apply_window_icon(tk::Interp& tk, std::string_view root,
+                                           const std::filesystem::path& custom_icon) {
+  const std::vector<std::string> images = _resolve_window_icons(tk, custom_icon);
+  if (images.empty()) return {};
+  std::vector<tk::Obj> words{"wm", "iconphoto", root, "-default"};
+  words.insert(words.end(), images.begin(), images.end());
+  try {
+    tk.call_words(words);
+  } catch (const tk::Error&) {
+    logger().info("iconphoto tidak didukung; ikon jendela dilewati.");
+    return {};
+  }
+  return images;
 }
 
 }  // namespace stakeholder_map::presentation

@@ -7,12 +7,15 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "tk/interp.hpp"
 
 namespace stakeholder_map::presentation {
 
@@ -39,6 +42,14 @@ class IconFontLookup {
  private:
   std::optional<std::optional<std::string>> resolved_;
 };
+
+// The icon font family for glyph labels, or none; asks Tk once per process.
+std::optional<std::string> icon_font(tk::Interp& tk);
+
+// The character of icon `name`, or "" when there is no icon font or no such
+// icon: callers then show their text alone. Build a glyph label, in the
+// family of icon_font(), only for a non-empty result.
+std::string glyph(std::string_view name, tk::Interp& tk);
 
 struct Rgba {
   std::uint8_t r = 0, g = 0, b = 0, a = 0;
@@ -68,5 +79,43 @@ PixelMatrix _bgra_to_rgba_rows(int width, int height, const std::vector<std::uin
 // Tk would keep partial alpha, but the icon wants all or nothing: alpha below
 // 128 becomes fully transparent, the rest fully opaque; colours stay as given.
 std::vector<std::uint8_t> _two_level_alpha_block(const PixelMatrix& pixels);
+
+// ---- Tk photo images and the window icon ---------------------------------
+// Images are Tk photo images named by their Tcl image name; they live until
+// the interpreter goes.
+
+// A new photo image of `pixels` (height rows of width pixels), alpha reduced
+// to all or nothing. Throws std::invalid_argument when the matrix has another
+// size, tk::Error when Tk fails.
+std::string _photo_from_rgba(tk::Interp& tk, int width, int height, const PixelMatrix& pixels);
+
+// The drawn logo as a size x size photo image; none (with a DEBUG line) when
+// its pixels cannot be computed.
+std::optional<std::string> _build_brand_icon(tk::Interp& tk, int size = 64);
+
+// Where an optional custom icon may be shipped: resources/app.ico beside the
+// program. Empty when the program's folder is unknown.
+std::filesystem::path _custom_icon_path();
+
+// An image read from `path` in any format Tk's photo image reads; none when
+// there is no regular file there, or (with a WARNING line) Tk cannot read it.
+std::optional<std::string> _load_custom_icon(tk::Interp& tk, const std::filesystem::path& path);
+
+// The system's stock application icon as a photo image; throws when the
+// system offers none (always on Linux).
+std::string _stock_icon_image(tk::Interp& tk);
+
+// The same, or none with a DEBUG line.
+std::optional<std::string> _load_stock_icon(tk::Interp& tk);
+
+// The icon images of the first source that yields any: the custom file, else
+// the logo at 32 and 64 pixels, else the stock icon. Possibly empty.
+std::vector<std::string> _resolve_window_icons(tk::Interp& tk, const std::filesystem::path& custom_icon);
+
+// Installs the window icon on `root` and as the default of every later
+// toplevel, and returns the installed images (what the About window shows,
+// first image first); empty when the window keeps Tk's own icon.
+std::vector<std::string> apply_window_icon(tk::Interp& tk, std::string_view root = ".",
+                                           const std::filesystem::path& custom_icon = _custom_icon_path());
 
 }  // namespace stakeholder_map::presentation
