@@ -2,6 +2,7 @@
 
 #include "stakeholder_map/config/constants.hpp"
 #include "stakeholder_map/platform/dpi_awareness.hpp"
+#include "stakeholder_map/platform/fonts.hpp"
 #include "stakeholder_map/presentation/main_window.hpp"
 #include "stakeholder_map/utils/logging_config.hpp"
 #include "tk/tk.hpp"
@@ -28,6 +29,10 @@ void run() {
   utils::setup_logging();
   utils::Logger& logger = utils::get_logger("app");
   logger.info("Menjalankan aplikasi Sandikar");
+
+  // Tk keeps the first font match it makes, so the Windows family names
+  // must map onto installed fonts before the root window exists.
+  platform::register_font_aliases();
 
   // Declared in this order so that the main window, which holds callbacks
   // into the root, is destroyed before everything it uses.

@@ -8,6 +8,7 @@
 
 #include "support/program_runner.hpp"
 #include "support/test_paths.hpp"
+#include "support/x11_icons.hpp"
 #include "support/x11_windows.hpp"
 
 namespace {
@@ -42,6 +43,17 @@ TEST(Program, OpensItsWindowAndExitsWithZeroWhenClosed) {
   EXPECT_EQ(window.height, 800);
   EXPECT_EQ(window.min_width, 1040);
   EXPECT_EQ(window.min_height, 700);
+}
+
+TEST(Program, OffersItsDrawnLogoAsWindowIcon) {
+  RunningProgram program(sandikar_test::program());
+  X11Windows display;
+  const auto window = display.wait_for_window("Sandikar", kStartTimeoutMs);
+  ASSERT_TRUE(window);
+  EXPECT_EQ(sandikar_test::offered_icon_sizes(window->id),
+            (std::vector<std::pair<long, long>>{{32, 32}, {64, 64}}));
+  display.request_close(window->id);
+  EXPECT_EQ(program.wait_exit(kStartTimeoutMs), 0);
 }
 
 TEST(Program, LogsStartThenEndOnStandardError) {

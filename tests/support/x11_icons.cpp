@@ -9,29 +9,34 @@ namespace sandikar_test {
 
 namespace {
 
-Window parent_of(Display* display, Window window) {
-  Window root = None;
-  Window parent = None;
-  Window* children = nullptr;
-  unsigned int count = 0;
-  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return None;
-  if (children != nullptr) XFree(children);
-  return parent;
+Display* open_display() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) throw std::runtime_error("cannot open the X display");
+  return display;
 }
 
 }  // namespace
 
-std::vector<std::pair<long, long>> offered_icon_sizes(unsigned long toplevel) {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) throw std::runtime_error("cannot open the X display");
-  const Window wrapper = parent_of(display, toplevel);
+unsigned long wrapper_of(unsigned long toplevel) {
+  Display* display = open_display();
+  Window root = None;
+  Window parent = None;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, toplevel, &root, &parent, &children, &count) && children != nullptr) XFree(children);
+  XCloseDisplay(display);
+  return parent;
+}
+
+std::vector<std::pair<long, long>> offered_icon_sizes(unsigned long window) {
+  Display* display = open_display();
   const Atom property = XInternAtom(display, "_NET_WM_ICON", False);
   Atom type = None;
   int format = 0;
   unsigned long count = 0;
   unsigned long remaining = 0;
   unsigned char* data = nullptr;
-  XGetWindowProperty(display, wrapper, property, 0, 1L << 20, False, XA_CARDINAL, &type, &format, &count,
+  XGetWindowProperty(display, window, property, 0, 1L << 20, False, XA_CARDINAL, &type, &format, &count,
                      &remaining, &data);
   // Xlib hands 32-bit CARDINALs out as longs: width, height, then the pixels.
   std::vector<std::pair<long, long>> sizes;

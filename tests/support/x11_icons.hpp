@@ -5,10 +5,13 @@
 
 namespace sandikar_test {
 
-// (width, height) of each icon image that a Tk toplevel offers the window
-// manager (the _NET_WM_ICON property), as a desktop reads them; empty when it
-// offers none. `toplevel` is the toplevel's `winfo id`; Tk keeps the window
-// manager's properties on its parent, the wrapper. The display is $DISPLAY.
-std::vector<std::pair<long, long>> offered_icon_sizes(unsigned long toplevel);
+// (width, height) of each icon image that an X window offers the window
+// manager (its _NET_WM_ICON property), as a desktop reads them; empty when it
+// offers none. The display is $DISPLAY.
+std::vector<std::pair<long, long>> offered_icon_sizes(unsigned long window);
+
+// The window that carries a Tk toplevel's window-manager properties: Tk keeps
+// them on a wrapper, the parent of the toplevel's `winfo id`.
+unsigned long wrapper_of(unsigned long toplevel);
 
 }  // namespace sandikar_test

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "stakeholder_map/config/constants.hpp"
+#include "stakeholder_map/presentation/icons.hpp"
 
 namespace stakeholder_map::presentation {
 
@@ -20,6 +21,7 @@ MainWindow::MainWindow(tk::Interp& root) : root_(root) {
   root_.call("wm", "minsize", ".", config::WINDOW_MIN_SIZE.width, config::WINDOW_MIN_SIZE.height);
   close_command_ = root_.command([this] { command_exit(); }, ".");
   root_.call("wm", "protocol", ".", "WM_DELETE_WINDOW", close_command_.name());
+  app_icon_ = apply_window_icon(root_);
 }
 
 void MainWindow::command_exit() { root_.call("destroy", "."); }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "tk/tk.hpp"
 
 namespace stakeholder_map::presentation {
@@ -23,6 +26,9 @@ class MainWindow {
  private:
   tk::Interp& root_;
   tk::Handle close_command_;
+  // The window icon's images, first one first (the About window shows it);
+  // empty when the window kept Tk's own icon.
+  std::vector<std::string> app_icon_;
 };
 
 }  // namespace stakeholder_map::presentation

@@ -30,7 +30,8 @@ class IconsTest : public sandikar_test::TkTest {
   // What the window manager is offered for the toplevel `path`.
   std::vector<std::pair<long, long>> offered_icon_sizes(const std::string& path) {
     pump();
-    return sandikar_test::offered_icon_sizes(std::stoul(tk().call("winfo", "id", path).str(), nullptr, 16));
+    const unsigned long toplevel = std::stoul(tk().call("winfo", "id", path).str(), nullptr, 16);
+    return sandikar_test::offered_icon_sizes(sandikar_test::wrapper_of(toplevel));
   }
 
   // A small readable image file at `path` (PNG content, whatever the name).
