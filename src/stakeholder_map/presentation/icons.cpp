@@ -38,7 +38,7 @@ std::optional<std::string> IconFontLookup::icon_font(const FamilyQuery& families
   if (resolved_) return *resolved_;
   std::optional<std::string> found;
   if (const auto installed = families()) {
-    for (std::string_view wanted : _ICON_FONTS) {
+    for (std::string_view wanted : ICON_FONTS) {
       if (std::find(installed->begin(), installed->end(), wanted) != installed->end()) {
         found = std::string(wanted);
         break;

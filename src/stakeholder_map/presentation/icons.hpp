@@ -20,7 +20,7 @@
 namespace stakeholder_map::presentation {
 
 // Icon font families in order of preference (Windows 11, then Windows 10).
-inline constexpr std::array<std::string_view, 2> _ICON_FONTS{"Segoe Fluent Icons", "Segoe MDL2 Assets"};
+inline constexpr std::array<std::string_view, 2> ICON_FONTS{"Segoe Fluent Icons", "Segoe MDL2 Assets"};
 
 // Icon name -> its character (UTF-8) in either icon font.
 extern const std::array<std::pair<std::string_view, std::string_view>, 29> GLYPHS;
@@ -32,7 +32,7 @@ class IconFontLookup {
   // The installed font families, or none when Tk failed to list them.
   using FamilyQuery = std::function<std::optional<std::vector<std::string>>()>;
 
-  // The first installed family of _ICON_FONTS, or none. The first completed
+  // The first installed family of ICON_FONTS, or none. The first completed
   // call decides for good; an exception from `families` leaves it undecided.
   std::optional<std::string> icon_font(const FamilyQuery& families);
 
