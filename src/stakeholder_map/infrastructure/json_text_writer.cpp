@@ -1,7 +1,9 @@
 #include "stakeholder_map/infrastructure/json_text_writer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 
 namespace stakeholder_map::infrastructure {
 namespace {
@@ -23,7 +25,35 @@ constexpr std::array<char, 256> make_escape_table() {
 
 constexpr std::array<char, 256> kEscapes = make_escape_table();
 
+// Whether any of the eight bytes in `word` needs an escape: below 0x20, a
+// quotation mark or a backslash. Project text is mostly plain, so testing
+// eight bytes at once keeps a save of a large project quick.
+bool any_byte_needs_escape(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  const auto has_zero_byte = [](std::uint64_t w) { return (w - kOnes) & ~w & kHighBits; };
+  const std::uint64_t below_space = (word - kOnes * 0x20) & ~word & kHighBits;
+  return (below_space | has_zero_byte(word ^ (kOnes * '"')) | has_zero_byte(word ^ (kOnes * '\\'))) != 0;
+}
+
+// Where the first byte at or after `from` that needs an escape stands, or
+// text.size().
+std::size_t next_escape(std::string_view text, std::size_t from) {
+  std::size_t i = from;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if (any_byte_needs_escape(word)) break;
+  }
+  for (; i < text.size(); ++i) {
+    if (kEscapes[static_cast<unsigned char>(text[i])] != 0) return i;
+  }
+  return i;
+}
+
 }  // namespace
+
+JsonTextWriter::JsonTextWriter(std::size_t expected_size) : buffer_(std::max<std::size_t>(expected_size, 64), '\0') {}
 
 void JsonTextWriter::begin_object() { open('{'); }
 void JsonTextWriter::end_object() { close('}'); }
@@ -32,8 +62,11 @@ void JsonTextWriter::end_array() { close(']'); }
 
 void JsonTextWriter::key(std::string_view name) {
   before_value();
-  write_string(name);
-  out_.append(": ", 2);
+  char* p = room(name.size() + 4);
+  *p++ = '"';
+  std::memcpy(p, name.data(), name.size());
+  std::memcpy(p + name.size(), "\": ", 3);
+  size_ += name.size() + 4;
   after_key_ = true;
 }
 
@@ -44,9 +77,23 @@ void JsonTextWriter::string_value(std::string_view text) {
 
 void JsonTextWriter::integer_value(std::int64_t value) {
   before_value();
-  char digits[24];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out_.append(digits, result.ptr);
+  char* p = room(24);
+  size_ = static_cast<std::size_t>(std::to_chars(p, p + 24, value).ptr - buffer_.data());
+}
+
+std::string JsonTextWriter::take() {
+  buffer_.resize(size_);
+  return std::move(buffer_);
+}
+
+char* JsonTextWriter::room(std::size_t bytes) {
+  if (size_ + bytes > buffer_.size()) buffer_.resize(std::max(buffer_.size() * 2, size_ + bytes));
+  return buffer_.data() + size_;
+}
+
+void JsonTextWriter::put(std::string_view bytes) {
+  std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
+  size_ += bytes.size();
 }
 
 // A value right after its key stays on the key's line; any other member
@@ -57,48 +104,58 @@ void JsonTextWriter::before_value() {
     return;
   }
   if (has_members_.empty()) return;
-  if (has_members_.back()) out_ += ',';
+  if (has_members_.back()) put(",");
   has_members_.back() = true;
-  out_.append("\r\n", 2);
-  out_.append(2 * has_members_.size(), ' ');
+  new_line();
+}
+
+void JsonTextWriter::new_line() {
+  const std::size_t indent = 2 * has_members_.size();
+  char* p = room(2 + indent);
+  p[0] = '\r';
+  p[1] = '\n';
+  std::memset(p + 2, ' ', indent);
+  size_ += 2 + indent;
 }
 
 void JsonTextWriter::open(char bracket) {
   before_value();
-  out_ += bracket;
+  put(std::string_view(&bracket, 1));
   has_members_.push_back(false);
 }
 
 void JsonTextWriter::close(char bracket) {
   const bool had_members = has_members_.back();
   has_members_.pop_back();
-  if (had_members) {
-    out_.append("\r\n", 2);
-    out_.append(2 * has_members_.size(), ' ');
-  }
-  out_ += bracket;
+  if (had_members) new_line();
+  put(std::string_view(&bracket, 1));
 }
 
 void JsonTextWriter::write_string(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
-  out_ += '"';
+  char* const start = room(text.size() * 6 + 2);  // every byte escaped at worst
+  char* p = start;
+  *p++ = '"';
   std::size_t plain_from = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (std::size_t i = next_escape(text, 0); i < text.size(); i = next_escape(text, plain_from)) {
+    std::memcpy(p, text.data() + plain_from, i - plain_from);
+    p += i - plain_from;
+    plain_from = i + 1;
     const auto byte = static_cast<unsigned char>(text[i]);
     const char escape = kEscapes[byte];
-    if (escape == 0) continue;
-    out_.append(text.data() + plain_from, i - plain_from);
-    plain_from = i + 1;
+    *p++ = '\\';
     if (escape == 'u') {
-      const char sequence[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
-      out_.append(sequence, sizeof sequence);
+      const char sequence[] = {'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
+      std::memcpy(p, sequence, sizeof sequence);
+      p += sizeof sequence;
     } else {
-      out_ += '\\';
-      out_ += escape;
+      *p++ = escape;
     }
   }
-  out_.append(text.data() + plain_from, text.size() - plain_from);
-  out_ += '"';
+  std::memcpy(p, text.data() + plain_from, text.size() - plain_from);
+  p += text.size() - plain_from;
+  *p++ = '"';
+  size_ += static_cast<std::size_t>(p - start);
 }
 
 }  // namespace stakeholder_map::infrastructure

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -7,34 +8,45 @@
 
 namespace stakeholder_map::infrastructure {
 
-// Writes JSON text straight into a string in the layout of project files:
-// objects and non-empty arrays open a new line per member, two blanks of
-// indent per level, ": " after a key, "," ending every member line but the
-// last, "[]" and "{}" for empty containers, every line break CR LF and none
-// after the last bracket. Non-ASCII text stays UTF-8; only the quotation
-// mark, the backslash and characters below U+0020 are escaped.
+// Writes JSON text in the layout of project files: objects and non-empty
+// arrays open a new line per member, two blanks of indent per level, ": "
+// after a key, "," ending every member line but the last, "[]" and "{}" for
+// empty containers, every line break CR LF and none after the last bracket.
+// Non-ASCII text stays UTF-8; only the quotation mark, the backslash and
+// characters below U+0020 are escaped.
 //
 // The caller drives it like a parser in reverse: begin/end pairs, a key
-// before each member's value.
+// before each member's value, then take() for the text. It writes straight
+// into its own buffer, since a large project is saved while the user waits.
 class JsonTextWriter {
  public:
-  explicit JsonTextWriter(std::string& out) : out_(out) {}
+  // `expected_size` is a hint for the first buffer; it grows as needed.
+  explicit JsonTextWriter(std::size_t expected_size = 4096);
 
   void begin_object();
   void end_object();
   void begin_array();
   void end_array();
+  // Keys are the program's own names and are written without escaping.
   void key(std::string_view name);
   void string_value(std::string_view text);
   void integer_value(std::int64_t value);
 
+  // The text written so far; the writer is spent afterwards.
+  std::string take();
+
  private:
+  // Room for `bytes` more bytes at the write position.
+  char* room(std::size_t bytes);
+  void put(std::string_view bytes);
   void before_value();
   void open(char bracket);
   void close(char bracket);
+  void new_line();
   void write_string(std::string_view text);
 
-  std::string& out_;
+  std::string buffer_;
+  std::size_t size_ = 0;  // bytes of buffer_ written
   std::vector<bool> has_members_;  // one entry per open container
   bool after_key_ = false;
 };

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <stdexcept>
 
 namespace stakeholder_map::infrastructure {
@@ -169,36 +168,52 @@ void settle_hour_24(Timestamp::Fields& f) {
   f.hour = 0;
 }
 
-void append_format(std::string& text, const char* format, long long value) {
-  char buffer[16];
-  const int length = std::snprintf(buffer, sizeof buffer, format, value);
-  text.append(buffer, static_cast<std::size_t>(length));
+// Writes `value` as exactly `width` zero-padded digits and returns the
+// position after them; a save writes two timestamps per stakeholder, so this
+// stays clear of printf and of string appends.
+char* put_digits(char* p, std::int64_t value, int width) {
+  for (int i = width - 1; i >= 0; --i, value /= 10) p[i] = static_cast<char>('0' + value % 10);
+  return p + width;
 }
 
 }  // namespace
 
 std::string format_timestamp_text(const Timestamp& timestamp) {
   const Timestamp::Fields f = timestamp.fields();
-  std::string text;
-  text.reserve(40);
-  append_format(text, "%04lld", f.year);
-  append_format(text, "-%02lld", f.month);
-  append_format(text, "-%02lld", f.day);
-  append_format(text, "T%02lld", f.hour);
-  append_format(text, ":%02lld", f.minute);
-  append_format(text, ":%02lld", f.second);
-  if (f.microsecond != 0) append_format(text, ".%06lld", f.microsecond);
-  const auto offset = timestamp.utc_offset();
-  if (!offset) return text;
-  const std::int64_t micros = offset->count();
-  const std::int64_t magnitude = micros < 0 ? -micros : micros;
-  const std::int64_t seconds = magnitude / kMicrosPerSecond;
-  text += micros < 0 ? '-' : '+';
-  append_format(text, "%02lld", seconds / 3600);
-  append_format(text, ":%02lld", seconds / 60 % 60);
-  if (magnitude % (60 * kMicrosPerSecond) != 0) append_format(text, ":%02lld", seconds % 60);
-  if (magnitude % kMicrosPerSecond != 0) append_format(text, ".%06lld", magnitude % kMicrosPerSecond);
-  return text;
+  char buffer[48];
+  char* p = put_digits(buffer, f.year, 4);
+  *p++ = '-';
+  p = put_digits(p, f.month, 2);
+  *p++ = '-';
+  p = put_digits(p, f.day, 2);
+  *p++ = 'T';
+  p = put_digits(p, f.hour, 2);
+  *p++ = ':';
+  p = put_digits(p, f.minute, 2);
+  *p++ = ':';
+  p = put_digits(p, f.second, 2);
+  if (f.microsecond != 0) {
+    *p++ = '.';
+    p = put_digits(p, f.microsecond, 6);
+  }
+  if (const auto offset = timestamp.utc_offset()) {
+    const std::int64_t micros = offset->count();
+    const std::int64_t magnitude = micros < 0 ? -micros : micros;
+    const std::int64_t seconds = magnitude / kMicrosPerSecond;
+    *p++ = micros < 0 ? '-' : '+';
+    p = put_digits(p, seconds / 3600, 2);
+    *p++ = ':';
+    p = put_digits(p, seconds / 60 % 60, 2);
+    if (magnitude % (60 * kMicrosPerSecond) != 0) {
+      *p++ = ':';
+      p = put_digits(p, seconds % 60, 2);
+    }
+    if (magnitude % kMicrosPerSecond != 0) {
+      *p++ = '.';
+      p = put_digits(p, magnitude % kMicrosPerSecond, 6);
+    }
+  }
+  return std::string(buffer, p);
 }
 
 std::optional<Timestamp> parse_timestamp_text(std::string_view text) {

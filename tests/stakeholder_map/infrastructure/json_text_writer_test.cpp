@@ -6,8 +6,7 @@ namespace stakeholder_map::infrastructure {
 namespace {
 
 TEST(JsonTextWriter, LaysOutNestedContainersWithCrLfAndTwoBlankIndent) {
-  std::string out;
-  JsonTextWriter writer(out);
+  JsonTextWriter writer(8);
   writer.begin_object();
   writer.key("n");
   writer.integer_value(-12);
@@ -27,7 +26,7 @@ TEST(JsonTextWriter, LaysOutNestedContainersWithCrLfAndTwoBlankIndent) {
   writer.end_object();
   writer.end_array();
   writer.end_object();
-  EXPECT_EQ(out,
+  EXPECT_EQ(writer.take(),
             "{\r\n"
             "  \"n\": -12,\r\n"
             "  \"empty\": [],\r\n"
@@ -44,11 +43,10 @@ TEST(JsonTextWriter, LaysOutNestedContainersWithCrLfAndTwoBlankIndent) {
 }
 
 TEST(JsonTextWriter, EscapesOnlyQuotesBackslashesAndControlCharacters) {
-  std::string out;
-  JsonTextWriter writer(out);
+  JsonTextWriter writer(8);
   using namespace std::string_literals;
   writer.string_value("q\" b\\ n\n r\r t\t b\b f\f esc\x1b nul\0 del\x7f / \xc3\xa9 \xf0\x9f\x98\x80"s);
-  EXPECT_EQ(out,
+  EXPECT_EQ(writer.take(),
             "\"q\\\" b\\\\ n\\n r\\r t\\t b\\b f\\f esc\\u001b nul\\u0000"
             " del\x7f / \xc3\xa9 \xf0\x9f\x98\x80\"");
 }

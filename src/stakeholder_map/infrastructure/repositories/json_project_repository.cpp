@@ -1,0 +1,188 @@
+#include "stakeholder_map/infrastructure/repositories/json_project_repository.hpp"
+
+#include <fcntl.h>
+#include <glib.h>
+#include <simdjson.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <exception>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include "stakeholder_map/application/path_suffix.hpp"
+#include "stakeholder_map/domain/exceptions.hpp"
+#include "stakeholder_map/domain/text.hpp"
+#include "stakeholder_map/infrastructure/atomic_file.hpp"
+#include "stakeholder_map/infrastructure/json_text_writer.hpp"
+#include "stakeholder_map/infrastructure/mappers.hpp"
+#include "stakeholder_map/utils/logging_config.hpp"
+
+namespace stakeholder_map::infrastructure {
+namespace {
+namespace fs = std::filesystem;
+
+utils::Logger& logger = utils::get_logger("stakeholder_map.infrastructure.repositories.json_project_repository");
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+[[noreturn]] void broken_json(const fs::path& source, const std::string& reason) {
+  try {
+    throw std::runtime_error(reason);
+  } catch (...) {
+    // The parse error stays attached as the cause (std::rethrow_if_nested).
+    std::throw_with_nested(domain::DomainError("File proyek tidak valid (JSON rusak): " + source.string()));
+  }
+}
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() { ::close(fd_); }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// The whole file, with spare capacity behind it for the JSON parser, which
+// reads a little past the end of its input.
+std::string read_whole_file(const fs::path& source) {
+  const auto failed = [&](const char* what, int error_number) {
+    return fs::filesystem_error(what, source, std::error_code(error_number, std::system_category()));
+  };
+  const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw failed("cannot open the project file", errno);
+  const FileDescriptor file(fd);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) throw failed("cannot examine the project file", errno);
+  if (S_ISDIR(info.st_mode)) throw failed("cannot read the project file", EISDIR);
+  std::string bytes(static_cast<std::size_t>(info.st_size) + simdjson::SIMDJSON_PADDING, '\0');
+  std::size_t size = 0;
+  for (;;) {
+    if (size == bytes.size()) bytes.resize(bytes.size() * 2);  // the file grew since fstat
+    const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw failed("cannot read the project file", errno);
+    if (got == 0) break;
+    size += static_cast<std::size_t>(got);
+  }
+  bytes.resize(size);
+  return bytes;
+}
+
+bool names_utf8(std::string_view encoding) {
+  std::string name = domain::utf8_lower(encoding);
+  std::erase_if(name, [](char c) { return c == '-' || c == '_'; });
+  return name == "utf8";
+}
+
+// Converts between encodings with iconv; `on_bad_text` builds the error for
+// text that cannot be converted.
+template <typename MakeError>
+std::string convert(std::string_view text, const std::string& to, const std::string& from, MakeError on_bad_text) {
+  GError* error = nullptr;
+  gsize written = 0;
+  gchar* converted = g_convert(text.data(), static_cast<gssize>(text.size()), to.c_str(), from.c_str(), nullptr,
+                               &written, &error);
+  if (converted == nullptr) {
+    const bool unknown = error->code == G_CONVERT_ERROR_NO_CONVERSION;
+    const std::string message = error->message;
+    g_error_free(error);
+    if (unknown) throw std::invalid_argument("unknown encoding: " + (to == "UTF-8" ? from : to));
+    throw on_bad_text(message);
+  }
+  std::string result(converted, written);
+  g_free(converted);
+  return result;
+}
+
+// Where the first byte lies that is not part of valid UTF-8, or none.
+std::optional<std::size_t> invalid_utf8_at(std::string_view text) {
+  if (simdjson::validate_utf8(text.data(), text.size())) return std::nullopt;
+  const gchar* end = nullptr;
+  g_utf8_validate_len(text.data(), text.size(), &end);
+  return static_cast<std::size_t>(end - text.data());
+}
+
+// The file's text as UTF-8, decoded strictly.
+std::string decode(std::string bytes, const std::string& encoding, const fs::path& source) {
+  const auto undecodable = [&](const std::string& detail) {
+    return DecodingError("File proyek tidak dapat dibaca sebagai teks " + encoding + " (" + detail +
+                         "): " + source.string());
+  };
+  if (!names_utf8(encoding)) return convert(bytes, "UTF-8", encoding, undecodable);
+  if (const auto at = invalid_utf8_at(bytes)) throw undecodable("byte tidak valid pada posisi " + std::to_string(*at));
+  return bytes;
+}
+
+// The text in the repository's encoding; text that would not read back is
+// refused before anything is written.
+std::string encode(std::string text, const std::string& encoding) {
+  const auto unencodable = [&](const std::string& detail) {
+    return EncodingError("Proyek tidak dapat disimpan dalam pengodean " + encoding + " (" + detail + ")");
+  };
+  if (const auto at = invalid_utf8_at(text)) throw unencodable("teks tidak valid pada posisi " + std::to_string(*at));
+  if (names_utf8(encoding)) return text;
+  return convert(text, encoding, "UTF-8", unencodable);
+}
+
+// Integers beyond 64 bits are valid JSON that simdjson refuses. nlohmann
+// reads them as floating-point numbers; written out again, the document is
+// one simdjson takes, and such a score still fails its range check.
+std::optional<simdjson::padded_string> with_wide_numbers_narrowed(std::string_view text) {
+  try {
+    return simdjson::padded_string(nlohmann::ordered_json::parse(text.begin(), text.end()).dump());
+  } catch (const nlohmann::json::exception&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+JsonProjectRepository::JsonProjectRepository(std::string encoding)
+    : _encoding(std::move(encoding)), _parser(std::make_unique<simdjson::dom::parser>()) {}
+
+JsonProjectRepository::~JsonProjectRepository() = default;
+
+domain::Project JsonProjectRepository::load(const fs::path& source) {
+  struct stat info {};
+  if (::stat(source.c_str(), &info) != 0) {
+    throw domain::DomainError("File proyek tidak ditemukan: " + source.string());
+  }
+  std::string text = decode(read_whole_file(source), _encoding, source);
+  // A byte-order mark is not JSON; most parsers skip it, this file format
+  // does not allow it.
+  if (text.starts_with(kByteOrderMark)) broken_json(source, "byte-order mark before the JSON text");
+  text.reserve(text.size() + simdjson::SIMDJSON_PADDING);
+
+  auto parsed = _parser->parse(simdjson::padded_string_view(text.data(), text.size(), text.capacity()));
+  std::optional<simdjson::padded_string> narrowed;
+  if (parsed.error() == simdjson::NUMBER_ERROR) {
+    narrowed = with_wide_numbers_narrowed(text);
+    if (narrowed) parsed = _parser->parse(*narrowed);
+  }
+  if (parsed.error()) broken_json(source, simdjson::error_message(parsed.error()));
+
+  domain::Project project = project_from_dict(parsed.value_unsafe());
+  logger.info("Proyek '%s' dimuat dari %s", project.name, source);
+  return project;
+}
+
+fs::path JsonProjectRepository::save(const domain::Project& project, const fs::path& target) {
+  const fs::path final_path = application::with_default_suffix(target, DEFAULT_EXTENSION);
+  if (final_path.has_parent_path()) fs::create_directories(final_path.parent_path());
+  JsonTextWriter writer(4096 + project.stakeholders.size() * 1024);
+  project_to_dict(project, writer);
+  write_file_atomically(final_path, encode(writer.take(), _encoding));
+  logger.info("Proyek '%s' disimpan ke %s", project.name, final_path);
+  return final_path;
+}
+
+}  // namespace stakeholder_map::infrastructure

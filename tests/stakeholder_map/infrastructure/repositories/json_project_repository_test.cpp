@@ -1,0 +1,219 @@
+#include "stakeholder_map/infrastructure/repositories/json_project_repository.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <exception>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "stakeholder_map/domain/exceptions.hpp"
+#include "stakeholder_map/infrastructure/mappers.hpp"
+#include "support/log_capture.hpp"
+#include "support/temp_dir.hpp"
+#include "support/test_paths.hpp"
+
+namespace stakeholder_map::infrastructure {
+namespace {
+namespace fs = std::filesystem;
+
+std::string read_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const fs::path& path, std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+domain::Project small_project(std::string name = "Proyek Caf\u00e9") {
+  return domain::Project({.name = std::move(name)});
+}
+
+class JsonProjectRepositoryTest : public ::testing::Test {
+ protected:
+  sandikar_test::TempDir folder_;
+  JsonProjectRepository repository_;
+};
+
+TEST_F(JsonProjectRepositoryTest, LoadingAndSavingTheGoldenFileReproducesItExactly) {
+  const domain::Project project = repository_.load(sandikar_test::data_file("project_golden.smap.json"));
+  const fs::path written = repository_.save(project, folder_ / "salinan.smap.json");
+  EXPECT_EQ(written, folder_ / "salinan.smap.json");
+  EXPECT_EQ(read_bytes(written), read_bytes(sandikar_test::data_file("project_golden.smap.json")));
+  EXPECT_FALSE(fs::exists(folder_ / "salinan.smap.json.tmp"));
+}
+
+TEST_F(JsonProjectRepositoryTest, SavedFileIsUtf8WithCrLfAndNoFinalLineBreak) {
+  const std::string bytes = read_bytes(repository_.save(small_project(), folder_ / "a"));
+  EXPECT_TRUE(bytes.starts_with("{\r\n  \"schema_version\": 1,\r\n"));
+  EXPECT_TRUE(bytes.ends_with("\"stakeholders\": []\r\n}"));
+  EXPECT_NE(bytes.find("\"name\": \"Proyek Caf\xc3\xa9\""), std::string::npos);
+  EXPECT_EQ(bytes.find("\n", 0) - 1, bytes.find("\r\n"));
+}
+
+TEST_F(JsonProjectRepositoryTest, AddsTheDefaultExtensionOnlyToNamesWithoutASuffix) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"proyek", "proyek.smap.json"}, {".proyek", ".proyek.smap.json"}, {"proyek.smap.json", "proyek.smap.json"},
+      {"laporan.json", "laporan.json"}, {"notulen.2024", "notulen.2024"},    {"akhir.", "akhir."}};
+  for (const auto& [given, expected] : cases) {
+    EXPECT_EQ(repository_.save(small_project(), folder_ / given), folder_ / expected) << given;
+    EXPECT_TRUE(fs::is_regular_file(folder_ / expected)) << given;
+  }
+}
+
+TEST_F(JsonProjectRepositoryTest, ReturnsARelativeTargetUnchangedApartFromTheExtension) {
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder_.path());
+  const fs::path written = repository_.save(small_project(), "relatif");
+  fs::current_path(previous);
+  EXPECT_EQ(written, fs::path("relatif.smap.json"));
+  EXPECT_TRUE(fs::exists(folder_ / "relatif.smap.json"));
+}
+
+TEST_F(JsonProjectRepositoryTest, CreatesMissingFoldersAndReplacesAnExistingFile) {
+  const fs::path target = folder_ / "baru" / "lagi" / "p.smap.json";
+  repository_.save(small_project("Pertama"), target);
+  repository_.save(small_project("Kedua"), target);
+  EXPECT_EQ(repository_.load(target).name, "Kedua");
+  EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(JsonProjectRepositoryTest, AFileInPlaceOfTheFolderIsAFileSystemError) {
+  write_bytes(folder_ / "berkas", "x");
+  EXPECT_THROW(repository_.save(small_project(), folder_ / "berkas" / "p"), fs::filesystem_error);
+}
+
+TEST_F(JsonProjectRepositoryTest, RefusesTextThatWouldNotReadBackAndLeavesTheTargetAlone) {
+  write_bytes(folder_ / "p.smap.json", "lama");
+  domain::Project project = small_project();
+  project.description = "Rusak \xff";
+  EXPECT_THROW(repository_.save(project, folder_ / "p.smap.json"), EncodingError);
+  EXPECT_EQ(read_bytes(folder_ / "p.smap.json"), "lama");
+}
+
+TEST_F(JsonProjectRepositoryTest, WritesAndReadsAnotherEncodingWhenAskedTo) {
+  JsonProjectRepository latin1("ISO-8859-1");
+  const fs::path written = latin1.save(small_project(), folder_ / "latin");
+  EXPECT_NE(read_bytes(written).find("Proyek Caf\xe9"), std::string::npos);
+  EXPECT_EQ(latin1.load(written).name, "Proyek Caf\u00e9");
+  EXPECT_THROW(latin1.save(small_project("Senyum \U0001F600"), folder_ / "latin"), EncodingError);
+  EXPECT_EQ(latin1.load(written).name, "Proyek Caf\u00e9");
+}
+
+TEST_F(JsonProjectRepositoryTest, LogsOneLinePerLoadAndSave) {
+  const sandikar_test::LogCapture capture;
+  const fs::path written = repository_.save(small_project(), folder_ / "log");
+  repository_.load(written);
+  const auto records = capture.records();
+  ASSERT_EQ(records.size(), 2u);
+  const std::string expected_logger = "stakeholder_map.infrastructure.repositories.json_project_repository";
+  EXPECT_EQ(records[0].logger_name, expected_logger);
+  EXPECT_EQ(records[0].level, utils::LogLevel::INFO);
+  EXPECT_EQ(records[0].message, "Proyek 'Proyek Caf\u00e9' disimpan ke " + written.string());
+  EXPECT_EQ(records[1].message, "Proyek 'Proyek Caf\u00e9' dimuat dari " + written.string());
+}
+
+TEST_F(JsonProjectRepositoryTest, AFailedLoadLogsNothingAndChangesNothing) {
+  const sandikar_test::LogCapture capture;
+  write_bytes(folder_ / "rusak.smap.json", "{");
+  EXPECT_THROW(repository_.load(folder_ / "rusak.smap.json"), domain::DomainError);
+  EXPECT_TRUE(capture.records().empty());
+  EXPECT_EQ(read_bytes(folder_ / "rusak.smap.json"), "{");
+}
+
+// What loading a file with the given content (or a given entry) raises.
+struct LoadFailure {
+  const char* name;
+  std::function<void(const fs::path&)> make;  // creates the entry at the path, or not
+  const char* kind;
+  std::string message;  // "{path}" stands for the path
+};
+
+std::string kind_and_message(const std::function<void()>& load) {
+  try {
+    load();
+  } catch (const domain::ValidationError& error) {
+    return std::string("ValidationError: ") + error.what();
+  } catch (const domain::DomainError& error) {
+    return std::string("DomainError: ") + error.what();
+  } catch (const ContentError& error) {
+    return std::string("ContentError: ") + error.what();
+  } catch (const DecodingError& error) {
+    return std::string("DecodingError: ") + error.what();
+  } catch (const fs::filesystem_error& error) {
+    return "filesystem_error: " + error.code().message();
+  }
+  return "loaded";
+}
+
+const auto content = [](std::string bytes) {
+  return [bytes](const fs::path& path) { write_bytes(path, bytes); };
+};
+
+const std::string kScoreRange = "harus di antara 1\u20135";
+
+class JsonProjectRepositoryLoadFailure : public JsonProjectRepositoryTest,
+                                         public ::testing::WithParamInterface<LoadFailure> {};
+
+TEST_P(JsonProjectRepositoryLoadFailure, GivesTheExpectedErrorKindAndMessage) {
+  const fs::path path = folder_ / "p.smap.json";
+  GetParam().make(path);
+  std::string expected = std::string(GetParam().kind) + ": " + GetParam().message;
+  if (const auto at = expected.find("{path}"); at != std::string::npos) expected.replace(at, 6, path.string());
+  EXPECT_EQ(kind_and_message([&] { repository_.load(path); }), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, JsonProjectRepositoryLoadFailure,
+    ::testing::Values(
+        LoadFailure{"missing", [](const fs::path&) {}, "DomainError", "File proyek tidak ditemukan: {path}"},
+        LoadFailure{"empty", content(""), "DomainError", "File proyek tidak valid (JSON rusak): {path}"},
+        LoadFailure{"blank", content(" \r\n\t"), "DomainError", "File proyek tidak valid (JSON rusak): {path}"},
+        LoadFailure{"byte_order_mark", content("\xEF\xBB\xBF{\"name\": \"P\"}"), "DomainError",
+                    "File proyek tidak valid (JSON rusak): {path}"},
+        LoadFailure{"text_after_the_value", content("{\"name\": \"P\"} {}"), "DomainError",
+                    "File proyek tidak valid (JSON rusak): {path}"},
+        LoadFailure{"raw_control_character", content("{\"name\": \"P\tQ\"}"), "DomainError",
+                    "File proyek tidak valid (JSON rusak): {path}"},
+        LoadFailure{"array_at_top_level", content("[{\"name\": \"P\"}]"), "ContentError",
+                    "Isi file proyek tidak valid: data proyek bukan objek JSON"},
+        LoadFailure{"invalid_utf8", content("{\"name\": \"P\xC3\x28\"}"), "DecodingError",
+                    "File proyek tidak dapat dibaca sebagai teks utf-8 (byte tidak valid pada posisi 11): {path}"},
+        LoadFailure{"directory", [](const fs::path& path) { fs::create_directory(path); }, "filesystem_error",
+                    "Is a directory"},
+        LoadFailure{"null_name", content("{\"name\": null}"), "ValidationError", "name: nama proyek wajib diisi"},
+        LoadFailure{"score_6", content("{\"name\": \"P\", \"stakeholders\": [{\"name\": \"A\", \"influence\": 6}]}"),
+                    "ValidationError", "influence: " + kScoreRange},
+        LoadFailure{"score_text_4_5",
+                    content("{\"name\": \"P\", \"stakeholders\": [{\"name\": \"A\", \"interest\": \"4.5\"}]}"),
+                    "ContentError", "Isi file proyek tidak valid: \"interest\" bukan bilangan bulat"},
+        LoadFailure{"huge_integer",
+                    content("{\"name\": \"P\", \"stakeholders\": [{\"name\": \"A\", \"influence\": "
+                            "123456789012345678901234567890}]}"),
+                    "ValidationError", "influence: " + kScoreRange},
+        LoadFailure{"huge_negative_integer",
+                    content("{\"name\": \"P\", \"stakeholders\": [{\"name\": \"A\", \"interest\": "
+                            "-99999999999999999999999}]}"),
+                    "ValidationError", "interest: " + kScoreRange}),
+    [](const ::testing::TestParamInfo<LoadFailure>& info) { return std::string(info.param.name); });
+
+TEST_F(JsonProjectRepositoryTest, UnreadableFileIsAFileSystemError) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
+  const fs::path path = folder_ / "tertutup.smap.json";
+  write_bytes(path, "{\"name\": \"P\"}");
+  ::chmod(path.c_str(), 0);
+  EXPECT_EQ(kind_and_message([&] { repository_.load(path); }), "filesystem_error: Permission denied");
+}
+
+TEST_F(JsonProjectRepositoryTest, BrokenJsonCarriesTheParseErrorAsItsCause) {
+  write_bytes(folder_ / "p.smap.json", "{\"name\": ");
+  try {
+    repository_.load(folder_ / "p.smap.json");
+    FAIL() << "broken JSON was loaded";
+  } catch (const domain::DomainError& error) {
+    EXPECT_THROW(std::rethrow_if_nested(error), std::runtime_error);
+  }
+}
+
+}  // namespace
+}  // namespace stakeholder_map::infrastructure
