@@ -5,23 +5,17 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 
+#include "support/file_bytes.hpp"
 #include "support/temp_dir.hpp"
 
 namespace stakeholder_map::infrastructure {
 namespace {
 namespace fs = std::filesystem;
+using sandikar_test::read_bytes;
+using sandikar_test::write_bytes;
 
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
-void write_bytes(const fs::path& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 mode_t permission_bits(const fs::path& path) {
   struct stat info {};

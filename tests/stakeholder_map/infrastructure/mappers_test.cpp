@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "stakeholder_map/domain/exceptions.hpp"
 #include "stakeholder_map/infrastructure/timestamp_text.hpp"
+#include "support/file_bytes.hpp"
 #include "support/fake_clock.hpp"
 #include "support/test_paths.hpp"
 
@@ -23,10 +22,7 @@ constexpr std::int64_t kStart = 1'767'225'600'000'000;  // 2026-01-01T00:00:00Z
 
 Timestamp at(const char* text) { return *parse_timestamp_text(text); }
 
-std::string golden_bytes() {
-  std::ifstream in(sandikar_test::data_file("project_golden.smap.json"), std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string golden_bytes() { return sandikar_test::read_bytes(sandikar_test::data_file("project_golden.smap.json")); }
 
 // The project the golden file holds, built in code.
 Project golden_project() {

@@ -4,12 +4,12 @@
 #include <sys/stat.h>
 
 #include <exception>
-#include <fstream>
 #include <functional>
 #include <iterator>
 
 #include "stakeholder_map/domain/exceptions.hpp"
 #include "stakeholder_map/infrastructure/mappers.hpp"
+#include "support/file_bytes.hpp"
 #include "support/log_capture.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_paths.hpp"
@@ -17,13 +17,10 @@
 namespace stakeholder_map::infrastructure {
 namespace {
 namespace fs = std::filesystem;
+using sandikar_test::read_bytes;
+using sandikar_test::write_bytes;
 
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
-void write_bytes(const fs::path& path, std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 domain::Project small_project(std::string name = "Proyek Caf\u00e9") {
   return domain::Project({.name = std::move(name)});
