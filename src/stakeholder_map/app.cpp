@@ -1,6 +1,10 @@
 #include "stakeholder_map/app.hpp"
 
+#include <memory>
+
+#include "stakeholder_map/application/services/project_service.hpp"
 #include "stakeholder_map/config/constants.hpp"
+#include "stakeholder_map/infrastructure/repositories.hpp"
 #include "stakeholder_map/platform/dpi_awareness.hpp"
 #include "stakeholder_map/platform/fonts.hpp"
 #include "stakeholder_map/presentation/main_window.hpp"
@@ -37,6 +41,7 @@ void run() {
   // Declared in this order so that the main window, which holds callbacks
   // into the root, is destroyed before everything it uses.
   tk::Interp root(root_options());
+  application::ProjectService service(std::make_shared<infrastructure::JsonProjectRepository>());
   presentation::MainWindow main_window(root);
 
   root.main_loop();
