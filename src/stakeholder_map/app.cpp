@@ -4,6 +4,7 @@
 
 #include "stakeholder_map/application/services/project_service.hpp"
 #include "stakeholder_map/config/constants.hpp"
+#include "stakeholder_map/config/settings.hpp"
 #include "stakeholder_map/infrastructure/repositories.hpp"
 #include "stakeholder_map/platform/dpi_awareness.hpp"
 #include "stakeholder_map/platform/fonts.hpp"
@@ -38,11 +39,16 @@ void run() {
   // must map onto installed fonts before the root window exists.
   platform::register_font_aliases();
 
-  // Declared in this order so that the main window, which holds callbacks
-  // into the root, is destroyed before everything it uses.
+  // Declared in this order so that each object dies before what it uses:
+  // the main window (callbacks into the root, a listener on the service)
+  // goes first, the root last. Background threads started by the main
+  // window outlive these objects and therefore work on copies of what they
+  // need, never on these.
   tk::Interp root(root_options());
-  application::ProjectService service(std::make_shared<infrastructure::JsonProjectRepository>());
-  presentation::MainWindow main_window(root);
+  config::AppSettings settings;
+  auto repository = std::make_shared<infrastructure::JsonProjectRepository>();
+  application::ProjectService service(repository);
+  presentation::MainWindow main_window(root, service, settings);
 
   root.main_loop();
   logger.info("Aplikasi ditutup");

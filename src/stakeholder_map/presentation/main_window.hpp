@@ -3,19 +3,24 @@
 #include <string>
 #include <vector>
 
+#include "stakeholder_map/application/services/project_service.hpp"
+#include "stakeholder_map/config/settings.hpp"
+#include "stakeholder_map/presentation/theme.hpp"
 #include "tk/tk.hpp"
 
 namespace stakeholder_map::presentation {
 
 // The program's one window, built on the Tk root window. For now it is the
-// bare window (title, size, minimum size, close button); the theme, chrome,
-// pages and commands are added to it as they are built.
+// bare window: the theme and the size from the settings, the minimum size,
+// the title that follows the service, the window icon and the close button;
+// the chrome, pages and commands are added to it as they are built.
 //
-// It must stay alive until the event loop returns: the close button calls
-// back into it.
+// It must stay alive until the event loop returns: the close button and the
+// service's notifications call back into it.
 class MainWindow {
  public:
-  explicit MainWindow(tk::Interp& root);
+  MainWindow(tk::Interp& root, application::ProjectService& service,
+             config::AppSettings& settings);
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
@@ -24,7 +29,12 @@ class MainWindow {
   void command_exit();
 
  private:
+  void _on_service_changed();
+
   tk::Interp& root_;
+  application::ProjectService& service_;
+  config::AppSettings& settings_;
+  ThemeManager theme_;
   tk::Handle close_command_;
   // The window icon's images, first one first (the About window shows it);
   // empty when the window kept Tk's own icon.
