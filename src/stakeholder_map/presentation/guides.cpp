@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "stakeholder_map/domain/enums.hpp"
+
 namespace stakeholder_map::presentation {
 
 GuideBlock heading_block(std::string text) { return {"h", std::move(text), {}, {}}; }
@@ -21,5 +23,22 @@ const std::vector<GuideRow> SKALA_ROWS{
 };
 
 const GuideBlock SKALA_BLOCK = table_block({"Nilai", "Arti"}, SKALA_ROWS);
+
+namespace {
+
+// Read from the quadrant texts, so the guide never drifts from the pages.
+std::vector<GuideRow> quadrant_rows() {
+  std::vector<GuideRow> rows;
+  for (const auto quadrant : domain::enum_members<domain::Quadrant>()) {
+    rows.push_back(
+        {std::string(domain::short_label(quadrant)), std::string(domain::strategy(quadrant))});
+  }
+  return rows;
+}
+
+}  // namespace
+
+const std::vector<GuideRow> KUADRAN_ROWS = quadrant_rows();
+const GuideBlock KUADRAN_BLOCK = table_block({"Kuadran", "Strategi"}, KUADRAN_ROWS);
 
 }  // namespace stakeholder_map::presentation

@@ -28,4 +28,8 @@ GuideBlock table_block(std::vector<std::string> headers, std::vector<GuideRow> r
 extern const std::vector<GuideRow> SKALA_ROWS;
 extern const GuideBlock SKALA_BLOCK;
 
+// Each quadrant's short label and strategy, in the quadrants' order.
+extern const std::vector<GuideRow> KUADRAN_ROWS;
+extern const GuideBlock KUADRAN_BLOCK;
+
 }  // namespace stakeholder_map::presentation

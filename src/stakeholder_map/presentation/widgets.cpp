@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
+
+#include "stakeholder_map/presentation/icons.hpp"
+#include "stakeholder_map/presentation/window_owned.hpp"
 
 namespace stakeholder_map::presentation {
 
@@ -46,9 +50,8 @@ std::string blend_over(const std::string& color, double alpha, const std::string
 }
 
 std::vector<double> round_rect_points(const CanvasBox& b, double r) {
-  return {b.x1 + r, b.y1, b.x2 - r, b.y1, b.x2, b.y1, b.x2, b.y1 + r,
-          b.x2, b.y2 - r, b.x2, b.y2, b.x2 - r, b.y2, b.x1 + r, b.y2,
-          b.x1, b.y2, b.x1, b.y2 - r, b.x1, b.y1 + r, b.x1, b.y1};
+  return {b.x1 + r, b.y1, b.x2 - r, b.y1, b.x2, b.y1, b.x2, b.y1 + r, b.x2, b.y2 - r, b.x2, b.y2,
+          b.x2 - r, b.y2, b.x1 + r, b.y2, b.x1, b.y2, b.x1, b.y2 - r, b.x1, b.y1 + r, b.x1, b.y1};
 }
 
 CardRedraw plan_card_redraw(int body_height, int padding, int width, int height, bool shadow) {
@@ -77,14 +80,12 @@ CardRedraw plan_card_redraw(int body_height, int padding, int width, int height,
   return plan;
 }
 
-IconButtonModel::IconButtonModel(ButtonPalette palette) : palette_(std::move(palette)) {}
+IconButtonModel::IconButtonModel(ButtonColors colors) : colors_(colors) {}
 
-ButtonPaint IconButtonModel::normal_paint() const {
-  return {palette_.bg, palette_.bg, palette_.fg};
-}
+ButtonPaint IconButtonModel::normal_paint() const { return {colors_.bg, colors_.bg, colors_.fg}; }
 
 ButtonPaint IconButtonModel::hover_paint() const {
-  return {palette_.hover_bg, palette_.hover_bg, palette_.hover_fg};
+  return {colors_.hover_bg, colors_.hover_bg, colors_.hover_fg};
 }
 
 std::optional<ButtonPaint> IconButtonModel::enter() {
@@ -107,9 +108,8 @@ IconButtonModel::Release IconButtonModel::release(bool pointer_on_button) {
   return {enter(), true};
 }
 
-ButtonPaint IconButtonModel::set_active(bool active, const std::string& active_bg,
-                                        const std::string& active_fg,
-                                        const std::string& accent) {
+ButtonPaint IconButtonModel::set_active(bool active, std::string_view active_bg,
+                                        std::string_view active_fg, std::string_view accent) {
   active_ = active;
   if (active) return {active_bg, accent, active_fg};
   return normal_paint();
@@ -118,6 +118,253 @@ ButtonPaint IconButtonModel::set_active(bool active, const std::string& active_b
 double bar_share(long long value, long long total) {
   const double share = total != 0 ? static_cast<double>(value) / static_cast<double>(total) : 0.0;
   return std::max(std::min(share, 1.0), 0.0);
+}
+
+// ------------------------------------------------------------- RoundedCard
+
+RoundedCard& RoundedCard::create(std::string_view parent, const ThemeManager& theme,
+                                 const Options& options) {
+  return own_by_window(theme.tk(),
+                       std::unique_ptr<RoundedCard>(new RoundedCard(parent, theme, options)));
+}
+
+RoundedCard::RoundedCard(std::string_view parent, const ThemeManager& theme, const Options& options)
+    : tk_(theme.tk()),
+      theme_(theme),
+      path_(tk_.child_path(parent, "card")),
+      body_(path_ + ".body"),
+      radius_(options.radius),
+      padding_(options.padding),
+      shadow_(options.shadow) {
+  const Palette& c = theme.colors();
+  bg_ = options.bg ? *options.bg : std::string(c.surface);
+  border_ = c.border;
+  canvas_bg_ = c.bg;
+  tk::Interp& tk = tk_;
+  tk.call("canvas", path_, "-background", c.bg, "-highlightthickness", 0, "-borderwidth", 0);
+  tk.call("frame", body_, "-background", bg_);
+  window_item_ = tk.call(path_, "create", "window", 0, 0, "-anchor", "nw", "-window", body_).str();
+  // Callers may bind <Configure> on the body too: add beside theirs.
+  canvas_configure_ = tk.bind(path_, "<Configure>", [this] { redraw(); }, {.add = true});
+  body_configure_ = tk.bind(body_, "<Configure>", [this] { redraw(); }, {.add = true});
+}
+
+std::string RoundedCard::label(std::string_view text, const LabelOptions& options) const {
+  const Palette& c = theme_.colors();
+  const std::string path = tk_.child_path(body_, "label");
+  tk_.call("label", path, "-text", text, "-background", bg_, "-foreground",
+           options.muted ? c.muted : c.text, "-font",
+           ui_font(options.size, options.bold ? "bold" : "normal"), "-anchor", "w", "-justify",
+           "left");
+  return path;
+}
+
+void RoundedCard::redraw() {
+  const auto plan = plan_card_redraw(tk_.call("winfo", "reqheight", body_).to_int(), padding_,
+                                     tk_.call("winfo", "width", path_).to_int(),
+                                     tk_.call("winfo", "height", path_).to_int(), shadow_);
+  if (plan.raise_height_to) {
+    tk_.call(path_, "configure", "-height", *plan.raise_height_to);
+    return;
+  }
+  tk_.call(path_, "delete", "bg", "shadow");
+  for (std::size_t i = 0; i < plan.shadows.size(); ++i) {
+    draw_shape(plan.shadows[i], blend_over("#000000", CARD_SHADOW_LAYERS[i].alpha, canvas_bg_),
+               "shadow");
+  }
+  draw_shape(plan.border, border_, "bg");
+  draw_shape(plan.fill, bg_, "bg");
+  tk_.call(path_, "coords", window_item_, plan.body_x, plan.body_y);
+  tk_.call(path_, "itemconfigure", window_item_, "-width", plan.body_width, "-height",
+           plan.body_height);
+}
+
+void RoundedCard::draw_shape(const CanvasBox& box, std::string_view fill, std::string_view tag) {
+  std::vector<tk::Obj> points;
+  for (double v : round_rect_points(box, radius_)) points.emplace_back(v);
+  tk_.call(path_, "create", "polygon", tk::Obj(points), "-smooth", 1, "-fill", fill, "-outline", "",
+           "-tags", tag);
+}
+
+// -------------------------------------------------------------------- Card
+
+Card& Card::create(std::string_view parent, const ThemeManager& theme, int padding) {
+  return own_by_window(theme.tk(), std::unique_ptr<Card>(new Card(parent, theme, padding)));
+}
+
+Card::Card(std::string_view parent, const ThemeManager& theme, int padding)
+    : path_(theme.tk().child_path(parent, "panel")), body_(path_ + ".body") {
+  tk::Interp& tk = theme.tk();
+  const Palette& c = theme.colors();
+  tk.call("frame", path_, "-background", c.surface, "-highlightbackground", c.border,
+          "-highlightthickness", 1, "-borderwidth", 0);
+  tk.call("frame", body_, "-background", c.surface);
+  tk.call("pack", body_, "-fill", "both", "-expand", 1, "-padx", padding, "-pady", padding);
+}
+
+// -------------------------------------------------------------- IconButton
+
+IconButton& IconButton::create(std::string_view parent, const ThemeManager& theme,
+                               std::function<void()> command, const Options& options) {
+  return own_by_window(theme.tk(), std::unique_ptr<IconButton>(
+                                       new IconButton(parent, theme, std::move(command), options)));
+}
+
+IconButton::IconButton(std::string_view parent, const ThemeManager& theme,
+                       std::function<void()> command, const Options& options)
+    : tk_(theme.tk()),
+      theme_(theme),
+      model_(button_colors(theme.colors(), options.kind)),
+      command_(std::move(command)),
+      path_(tk_.child_path(parent, "button")),
+      indicator_(path_ + ".strip") {
+  tk::Interp& tk = tk_;
+  const ButtonPaint normal = model_.normal_paint();
+  tk.call("frame", path_, "-background", normal.background, "-cursor", "hand2");
+  tk.call("frame", indicator_, "-background", normal.strip, "-width", 3);
+  if (options.indicator) tk.call("pack", indicator_, "-side", "left", "-fill", "y");
+  const int leading_gap = options.indicator ? 9 : options.padx;
+  const std::optional<std::string> family = icon_font(tk);
+  if (!options.glyph.empty() && family) {
+    glyph_label_ = path_ + ".glyph";
+    tk.call("label", *glyph_label_, "-text", options.glyph, "-background", normal.background,
+            "-foreground", normal.foreground, "-font", tk::list(*family, options.font_size + 2));
+    tk.call("pack", *glyph_label_, "-side", "left", "-padx", tk::list(leading_gap, 7), "-pady",
+            options.pady);
+  }
+  if (!options.text.empty()) {
+    text_label_ = path_ + ".text";
+    tk.call("label", *text_label_, "-text", options.text, "-background", normal.background,
+            "-foreground", normal.foreground, "-font", ui_font(options.font_size));
+    tk.call("pack", *text_label_, "-side", "left", "-padx",
+            tk::list(glyph_label_ ? 0 : leading_gap, options.padx), "-pady", options.pady);
+  } else if (glyph_label_) {
+    tk.call("pack", "configure", *glyph_label_, "-padx", tk::list(leading_gap, options.padx));
+  }
+  parts_.push_back(indicator_);
+  if (glyph_label_) parts_.push_back(*glyph_label_);
+  if (text_label_) parts_.push_back(*text_label_);
+  bind_events();
+}
+
+void IconButton::bind_events() {
+  std::vector<std::string> widgets{path_};
+  widgets.insert(widgets.end(), parts_.begin(), parts_.end());
+  for (const auto& widget : widgets) {
+    bindings_.push_back(tk_.bind(widget, "<Enter>", [this] { paint(model_.enter()); }));
+    bindings_.push_back(tk_.bind(widget, "<Leave>", {"%X", "%Y"}, [this](const tk::Args& xy) {
+      paint(model_.leave(pointer_on_button(xy)));
+    }));
+    bindings_.push_back(tk_.bind(widget, "<Button-1>", [this] { paint(model_.press()); }));
+    bindings_.push_back(tk_.bind(widget, "<ButtonRelease-1>", {"%X", "%Y"},
+                                 [this](const tk::Args& xy) { on_release(xy); }));
+  }
+}
+
+bool IconButton::pointer_on_button(const tk::Args& root_xy) const {
+  const std::string under =
+      tk_.call("winfo", "containing", std::stoi(root_xy.at(0)), std::stoi(root_xy.at(1))).str();
+  if (under == path_) return true;
+  return std::find(parts_.begin(), parts_.end(), under) != parts_.end();
+}
+
+void IconButton::on_release(const tk::Args& root_xy) {
+  const auto release = model_.release(pointer_on_button(root_xy));
+  if (!release.fire) return;
+  paint(release.paint);
+  // The command may destroy this button (a dialog closing itself), which
+  // deletes *this: keep the callable alive on the stack and touch nothing of
+  // the button after calling it.
+  const auto command = command_;
+  if (command) command();
+}
+
+void IconButton::paint(const std::optional<ButtonPaint>& paint) {
+  if (!paint) return;
+  tk_.call(path_, "configure", "-background", paint->background);
+  for (const auto& part : parts_) {
+    tk_.call(part, "configure", "-background",
+             part == indicator_ ? paint->strip : paint->background);
+  }
+  for (const auto& label : {glyph_label_, text_label_}) {
+    if (label) tk_.call(*label, "configure", "-foreground", paint->foreground);
+  }
+}
+
+void IconButton::set_active(bool active) {
+  const Palette& c = theme_.colors();
+  paint(model_.set_active(active, c.sidebar_active_bg, c.sidebar_active_fg, c.sidebar_accent));
+}
+
+// ---------------------------------------------------------------- StatCard
+
+StatCard& StatCard::create(std::string_view parent, const ThemeManager& theme,
+                           std::string_view title, std::string_view accent) {
+  return own_by_window(theme.tk(),
+                       std::unique_ptr<StatCard>(new StatCard(parent, theme, title, accent)));
+}
+
+StatCard::StatCard(std::string_view parent, const ThemeManager& theme, std::string_view title,
+                   std::string_view accent)
+    : RoundedCard(parent, theme, Options{}), value_(body_ + ".value"), hint_(body_ + ".hint") {
+  tk::Interp& tk = tk_;
+  const Palette& c = theme.colors();
+  const std::string icon = body_ + ".icon";
+  const std::string caption = body_ + ".title";
+  tk.call("canvas", icon, "-width", 12, "-height", 12, "-background", bg_, "-highlightthickness", 0,
+          "-borderwidth", 0);
+  tk.call(icon, "create", "oval", 0, 0, 12, 12, "-fill", accent, "-outline", "");
+  tk.call("pack", icon, "-anchor", "w");
+  tk.call("label", caption, "-text", title, "-background", bg_, "-foreground", c.muted, "-font",
+          ui_font(9), "-anchor", "w", "-justify", "left", "-wraplength", 200);
+  tk.call("pack", caption, "-fill", "x", "-pady", tk::list(6, 0));
+  tk.call("label", value_, "-text", "\u2014", "-background", bg_, "-foreground", accent, "-font",
+          ui_font(30, "bold"), "-anchor", "w");
+  tk.call("pack", value_, "-fill", "x", "-pady", tk::list(4, 0));
+  tk.call("label", hint_, "-text", "", "-background", bg_, "-foreground", c.muted, "-font",
+          ui_font(8), "-anchor", "w", "-justify", "left", "-wraplength", 200);
+  tk.call("pack", hint_, "-fill", "x", "-pady", tk::list(2, 0));
+}
+
+void StatCard::set_value(std::string_view value, std::string_view hint) {
+  tk_.call(value_, "configure", "-text", value);
+  tk_.call(hint_, "configure", "-text", hint);
+}
+
+// ------------------------------------------------------------------ BarRow
+
+BarRow& BarRow::create(std::string_view parent, const ThemeManager& theme, std::string_view label,
+                       std::string_view color) {
+  return own_by_window(theme.tk(),
+                       std::unique_ptr<BarRow>(new BarRow(parent, theme, label, color)));
+}
+
+BarRow::BarRow(std::string_view parent, const ThemeManager& theme, std::string_view label,
+               std::string_view color)
+    : tk_(theme.tk()),
+      path_(tk_.child_path(parent, "bar")),
+      bar_(path_ + ".track.bar"),
+      value_(path_ + ".value") {
+  tk::Interp& tk = tk_;
+  const Palette& c = theme.colors();
+  const std::string caption = path_ + ".label";
+  const std::string track = path_ + ".track";
+  tk.call("frame", path_, "-background", c.surface);
+  tk.call("label", caption, "-text", label, "-background", c.surface, "-foreground", c.text,
+          "-font", ui_font(9), "-width", 18, "-anchor", "w");
+  tk.call("pack", caption, "-side", "left");
+  tk.call("frame", track, "-background", c.surface_alt, "-height", 10);
+  tk.call("pack", track, "-side", "left", "-fill", "x", "-expand", 1, "-padx", 10);
+  tk.call("frame", bar_, "-background", color, "-height", 10);
+  tk.call("place", bar_, "-relx", 0, "-rely", 0, "-relwidth", 0, "-relheight", 1);
+  tk.call("label", value_, "-text", "0", "-background", c.surface, "-foreground", c.muted, "-font",
+          ui_font(9, "bold"), "-width", 4, "-anchor", "e");
+  tk.call("pack", value_, "-side", "right");
+}
+
+void BarRow::set_value(long long value, long long total) {
+  tk_.call(value_, "configure", "-text", std::to_string(value));
+  tk_.call("place", "configure", bar_, "-relwidth", bar_share(value, total));
 }
 
 }  // namespace stakeholder_map::presentation

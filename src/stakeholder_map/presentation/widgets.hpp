@@ -6,9 +6,15 @@
 // only carry them out on Tk windows.
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "stakeholder_map/presentation/theme.hpp"
+#include "tk/tk.hpp"
 
 namespace stakeholder_map::presentation {
 
@@ -28,8 +34,8 @@ struct ShadowLayer {
 };
 
 // Lowest layer first: Tk stacks later polygons above earlier ones.
-inline constexpr std::array<ShadowLayer, 4> CARD_SHADOW_LAYERS{{
-    {1, 0.08}, {2, 0.06}, {3, 0.04}, {4, 0.02}}};
+inline constexpr std::array<ShadowLayer, 4> CARD_SHADOW_LAYERS{
+    {{1, 0.08}, {2, 0.06}, {3, 0.04}, {4, 0.02}}};
 
 // The colour `color` ("#rrggbb", either case) laid at opacity `alpha` over
 // `background`, channels rounded half to even. Tk fills have no transparency,
@@ -60,15 +66,10 @@ CardRedraw plan_card_redraw(int body_height, int padding, int width, int height,
 
 // ---------------------------------------------------------- icon button rules
 
-// The four colours of a button kind: normal and hover background and text.
-struct ButtonPalette {
-  std::string bg, fg, hover_bg, hover_fg;
-};
-
 // The colours one look paints: the frame and labels, the indicator strip and
 // the label text.
 struct ButtonPaint {
-  std::string background, strip, foreground;
+  std::string_view background, strip, foreground;
   bool operator==(const ButtonPaint&) const = default;
 };
 
@@ -78,7 +79,7 @@ struct ButtonPaint {
 // paint and whether a release fires the command.
 class IconButtonModel {
  public:
-  explicit IconButtonModel(ButtonPalette palette);
+  explicit IconButtonModel(ButtonColors colors);
 
   // Each returns the paint to apply, or nothing when the colours stay.
   std::optional<ButtonPaint> enter();
@@ -95,16 +96,15 @@ class IconButtonModel {
 
   // Active colours come from the theme at the moment of marking, so a marked
   // button follows a theme change while its own colours stay as built.
-  ButtonPaint set_active(bool active, const std::string& active_bg,
-                         const std::string& active_fg, const std::string& accent);
+  ButtonPaint set_active(bool active, std::string_view active_bg, std::string_view active_fg,
+                         std::string_view accent);
 
   bool active() const { return active_; }
-  const ButtonPalette& palette() const { return palette_; }
   ButtonPaint normal_paint() const;
   ButtonPaint hover_paint() const;
 
  private:
-  ButtonPalette palette_;
+  ButtonColors colors_;
   bool active_ = false;
 };
 
@@ -113,5 +113,180 @@ class IconButtonModel {
 // The share of `value` in `total` that a bar row fills, clamped to 0..1; an
 // empty total gives an empty bar.
 double bar_share(long long value, long long total);
+
+// ------------------------------------------------------------------ widgets
+//
+// Every widget below belongs to its Tk window: `create` builds the window as
+// a new child of `parent` and returns a reference to the C++ object, which is
+// deleted when the window is destroyed (directly or with its parent), taking
+// its bindings with it. Hold the reference no longer than the window lives.
+// None places itself: the caller packs or grids path().
+//
+// The theme must outlive the widgets; colours are read from it when a widget
+// is built (and, for IconButton::set_active, when a button is marked).
+
+// A canvas that draws a filled card with rounded corners, a thin border and
+// an optional soft shadow, holding its content in the frame body(). The card
+// grows its own height to fit what body() asks for and redraws its shapes
+// whenever it or its body changes size.
+class RoundedCard {
+ public:
+  struct Options {
+    int padding = 18;
+    int radius = CARD_RADIUS;
+    std::optional<std::string> bg{};  // the palette's surface when absent
+    bool shadow = true;
+  };
+  struct LabelOptions {
+    int size = 10;
+    bool bold = false;
+    bool muted = false;
+  };
+
+  static RoundedCard& create(std::string_view parent, const ThemeManager& theme,
+                             const Options& options);
+  static RoundedCard& create(std::string_view parent, const ThemeManager& theme) {
+    return create(parent, theme, Options{});
+  }
+  virtual ~RoundedCard() = default;
+  RoundedCard(const RoundedCard&) = delete;
+  RoundedCard& operator=(const RoundedCard&) = delete;
+
+  const std::string& path() const { return path_; }
+  const std::string& body() const { return body_; }
+
+  // A new label in body() in the card's colours (text colour from the theme's
+  // current palette), not yet placed; returns its path.
+  std::string label(std::string_view text, const LabelOptions& options) const;
+  std::string label(std::string_view text) const { return label(text, LabelOptions{}); }
+
+  // Applies the height rule, then redraws the shapes and fits the body (run
+  // on every <Configure> of the canvas or the body).
+  void redraw();
+
+ protected:
+  RoundedCard(std::string_view parent, const ThemeManager& theme, const Options& options);
+
+  tk::Interp& tk_;
+  const ThemeManager& theme_;
+  std::string path_;
+  std::string body_;
+  std::string bg_;  // the card's fill, also the background of its content
+
+ private:
+  void draw_shape(const CanvasBox& box, std::string_view fill, std::string_view tag);
+
+  int radius_;
+  int padding_;
+  bool shadow_;
+  std::string border_;
+  std::string canvas_bg_;
+  std::string window_item_;
+  tk::Handle canvas_configure_;
+  tk::Handle body_configure_;
+};
+
+// A plain bordered panel with a padded body() and no rounded corners.
+class Card {
+ public:
+  static Card& create(std::string_view parent, const ThemeManager& theme, int padding = 16);
+  const std::string& path() const { return path_; }
+  const std::string& body() const { return body_; }
+
+ private:
+  Card(std::string_view parent, const ThemeManager& theme, int padding);
+  std::string path_;
+  std::string body_;
+};
+
+// The program's push button: a flat coloured frame with an optional icon
+// glyph and caption. It shows hover colours under the pointer and calls its
+// command when mouse button 1 is released over it. The command may destroy
+// the button itself (a dialog's buttons close the dialog).
+class IconButton {
+ public:
+  struct Options {
+    std::string glyph{};  // as glyph() gives it; shown only with an icon font
+    std::string text{};
+    std::string kind = "default";
+    int padx = 12;
+    int pady = 8;
+    bool indicator = false;  // the strip that marks the active sidebar entry
+    int font_size = 10;      // the glyph is two points larger
+  };
+
+  static IconButton& create(std::string_view parent, const ThemeManager& theme,
+                            std::function<void()> command, const Options& options);
+
+  const std::string& path() const { return path_; }
+  // The caption and glyph labels, which the sidebar and the main window
+  // reconfigure from outside; none when the button has no such label.
+  const std::optional<std::string>& text_label() const { return text_label_; }
+  const std::optional<std::string>& glyph_label() const { return glyph_label_; }
+
+  // Changes what the next click does.
+  void set_command(std::function<void()> command) { command_ = std::move(command); }
+
+  // Marks the button as the selected navigation entry in the theme's current
+  // active colours, freezing hover feedback, or clears the mark.
+  void set_active(bool active);
+  bool active() const { return model_.active(); }
+
+ private:
+  IconButton(std::string_view parent, const ThemeManager& theme, std::function<void()> command,
+             const Options& options);
+  void bind_events();
+  bool pointer_on_button(const tk::Args& root_xy) const;
+  void paint(const std::optional<ButtonPaint>& paint);
+  void on_release(const tk::Args& root_xy);
+
+  tk::Interp& tk_;
+  const ThemeManager& theme_;
+  IconButtonModel model_;
+  std::function<void()> command_;
+  std::string path_;
+  std::string indicator_;
+  std::optional<std::string> glyph_label_;
+  std::optional<std::string> text_label_;
+  std::vector<std::string> parts_;  // the strip, then the labels that exist
+  std::vector<tk::Handle> bindings_;
+};
+
+// A rounded card with a coloured dot, a caption, one large figure and a hint
+// line, for the dashboard.
+class StatCard : public RoundedCard {
+ public:
+  static StatCard& create(std::string_view parent, const ThemeManager& theme,
+                          std::string_view title, std::string_view accent);
+
+  // Shows `value` in large type and `hint` below it; no hint clears the one
+  // shown before.
+  void set_value(std::string_view value, std::string_view hint = {});
+
+ private:
+  StatCard(std::string_view parent, const ThemeManager& theme, std::string_view title,
+           std::string_view accent);
+  std::string value_;
+  std::string hint_;
+};
+
+// One line of a metric: a caption, a bar proportional to the value, and the
+// value.
+class BarRow {
+ public:
+  static BarRow& create(std::string_view parent, const ThemeManager& theme, std::string_view label,
+                        std::string_view color);
+  const std::string& path() const { return path_; }
+
+  void set_value(long long value, long long total);
+
+ private:
+  BarRow(std::string_view parent, const ThemeManager& theme, std::string_view label,
+         std::string_view color);
+  tk::Interp& tk_;
+  std::string path_;
+  std::string bar_;
+  std::string value_;
+};
 
 }  // namespace stakeholder_map::presentation

@@ -21,3 +21,17 @@ TEST(Guides, BlockMakersSetTheirKind) {
   EXPECT_EQ(t.kind, "table");
   EXPECT_EQ(t.rows.size(), 1u);
 }
+
+TEST(Guides, KuadranBlockListsTheQuadrantsInOrder) {
+  EXPECT_EQ(sp::KUADRAN_BLOCK.kind, "table");
+  EXPECT_EQ(sp::KUADRAN_BLOCK.headers, (std::vector<std::string>{"Kuadran", "Strategi"}));
+  EXPECT_EQ(sp::KUADRAN_BLOCK.rows, sp::KUADRAN_ROWS);
+  ASSERT_EQ(sp::KUADRAN_ROWS.size(), 4u);
+  EXPECT_EQ(
+      sp::KUADRAN_ROWS[0],
+      (sp::GuideRow{"Key Player", "Libatkan penuh; koordinasi rutin dan keputusan bersama."}));
+  EXPECT_EQ(sp::KUADRAN_ROWS[1][0], "Keep Satisfied");
+  EXPECT_EQ(sp::KUADRAN_ROWS[2][0], "Keep Informed");
+  EXPECT_EQ(sp::KUADRAN_ROWS[3],
+            (sp::GuideRow{"Monitor", "Pantau minimal; komunikasi sewaktu-waktu bila perlu."}));
+}

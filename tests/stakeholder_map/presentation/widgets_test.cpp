@@ -22,22 +22,21 @@ TEST_P(BlendOver, MixesChannelsRoundingHalvesToEven) {
   EXPECT_EQ(sp::blend_over(c.color, c.alpha, c.background), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BlendOver,
-    ::testing::Values(
-        // The four shadow layers over both themes' backgrounds.
-        BlendCase{"#000000", 0.08, "#f5f5fa", "#e1e1e6"},
-        BlendCase{"#000000", 0.06, "#f5f5fa", "#e6e6eb"},
-        BlendCase{"#000000", 0.04, "#f5f5fa", "#ebebf0"},
-        BlendCase{"#000000", 0.02, "#f5f5fa", "#f0f0f5"},
-        BlendCase{"#000000", 0.08, "#160d28", "#140c25"},
-        BlendCase{"#000000", 0.06, "#160d28", "#150c26"},
-        BlendCase{"#000000", 0.04, "#160d28", "#150c26"},
-        BlendCase{"#000000", 0.02, "#160d28", "#160d27"},
-        // Upper-case digits in, lower case out; 127.5 goes to 128.
-        BlendCase{"#FFFFFF", 0.5, "#000000", "#808080"},
-        // Exact halves go to the even neighbour: 0.5 -> 0 and 1.5 -> 2.
-        BlendCase{"#010301", 0.5, "#000000", "#000200"}));
+INSTANTIATE_TEST_SUITE_P(Cases, BlendOver,
+                         ::testing::Values(
+                             // The four shadow layers over both themes' backgrounds.
+                             BlendCase{"#000000", 0.08, "#f5f5fa", "#e1e1e6"},
+                             BlendCase{"#000000", 0.06, "#f5f5fa", "#e6e6eb"},
+                             BlendCase{"#000000", 0.04, "#f5f5fa", "#ebebf0"},
+                             BlendCase{"#000000", 0.02, "#f5f5fa", "#f0f0f5"},
+                             BlendCase{"#000000", 0.08, "#160d28", "#140c25"},
+                             BlendCase{"#000000", 0.06, "#160d28", "#150c26"},
+                             BlendCase{"#000000", 0.04, "#160d28", "#150c26"},
+                             BlendCase{"#000000", 0.02, "#160d28", "#160d27"},
+                             // Upper-case digits in, lower case out; 127.5 goes to 128.
+                             BlendCase{"#FFFFFF", 0.5, "#000000", "#808080"},
+                             // Exact halves go to the even neighbour: 0.5 -> 0 and 1.5 -> 2.
+                             BlendCase{"#010301", 0.5, "#000000", "#000200"}));
 
 TEST(BlendOverErrors, RejectsShortFormsAndNames) {
   EXPECT_THROW(sp::blend_over("#abc", 0.5, "#000000"), std::invalid_argument);
@@ -92,7 +91,7 @@ TEST(CardRedraw, BodyNeverNarrowerThanOnePixel) {
   EXPECT_EQ(tiny.body_width, 1);
 }
 
-const sp::ButtonPalette kPalette{"#bg", "#fg", "#hbg", "#hfg"};
+const sp::ButtonColors kPalette{"#bg", "#fg", "#hbg", "#hfg"};
 const sp::ButtonPaint kNormal{"#bg", "#bg", "#fg"};
 const sp::ButtonPaint kHover{"#hbg", "#hbg", "#hfg"};
 const sp::ButtonPaint kActive{"#abg", "#acc", "#afg"};
@@ -136,8 +135,8 @@ struct ShareCase {
 };
 
 TEST(BarShare, ClampsToTheTrack) {
-  const ShareCase cases[] = {
-      {5, 0, 0.0}, {0, 0, 0.0}, {4, 4, 1.0}, {9, 4, 1.0}, {-2, 4, 0.0}, {1, 3, 1.0 / 3.0}, {3, -4, 0.0}};
+  const ShareCase cases[] = {{5, 0, 0.0},  {0, 0, 0.0},       {4, 4, 1.0}, {9, 4, 1.0},
+                             {-2, 4, 0.0}, {1, 3, 1.0 / 3.0}, {3, -4, 0.0}};
   for (const auto& c : cases) {
     EXPECT_DOUBLE_EQ(sp::bar_share(c.value, c.total), c.share) << c.value << "/" << c.total;
   }

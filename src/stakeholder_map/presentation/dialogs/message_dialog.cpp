@@ -3,6 +3,10 @@
 #include <array>
 #include <utility>
 
+#include "stakeholder_map/presentation/dialogs/placement.hpp"
+#include "stakeholder_map/presentation/icons.hpp"
+#include "stakeholder_map/presentation/widgets.hpp"
+
 namespace stakeholder_map::presentation::dialogs {
 
 namespace {
@@ -32,8 +36,12 @@ MessageKindStyle message_kind_style(std::string_view kind) {
 
 MessageDialogOptions notice_options(std::string kind, std::string title, std::string message,
                                     std::string ok_text) {
-  return {std::move(kind), std::move(title), std::move(message),
-          {{std::move(ok_text), "primary", true}}, true, true};
+  return {std::move(kind),
+          std::move(title),
+          std::move(message),
+          {{std::move(ok_text), "primary", true}},
+          true,
+          true};
 }
 
 MessageDialogOptions confirm_options(std::string title, std::string message,
@@ -57,6 +65,138 @@ MessageDialogOptions yes_no_cancel_options(std::string title, std::string messag
            {texts.yes_text, "primary", true}},
           true,
           std::nullopt};
+}
+
+std::optional<bool> MessageDialog::open(std::string_view parent, const ThemeManager& theme,
+                                        const MessageDialogOptions& options) {
+  MessageDialog dialog(parent, theme, options);
+  theme.tk().wait_window(dialog.path_);
+  return dialog.result_;
+}
+
+MessageDialog::MessageDialog(std::string_view parent, const ThemeManager& theme,
+                             const MessageDialogOptions& options)
+    : tk_(theme.tk()),
+      theme_(theme),
+      path_(tk_.child_path(parent, "message")),
+      result_(options.on_escape) {
+  tk::Interp& tk = tk_;
+  tk.call("toplevel", path_);
+  const MessageKindStyle style = message_kind_style(options.kind);
+  glyph_char_ = glyph(style.glyph_name, tk);
+  accent_ = theme.colors().at(style.color_key);
+  tk.call("wm", "title", path_, options.title);
+  tk.call(path_, "configure", "-background", theme.colors().bg);
+  tk.call("wm", "resizable", path_, 0, 0);
+  tk.call("wm", "transient", path_, tk.call("winfo", "toplevel", parent));
+  build(options);
+  move_over(tk, path_, parent);
+  tk.grab_when_viewable(path_);
+  // Without a window manager nobody hands a new window the focus; take it so
+  // that Enter and Escape reach the box wherever it runs.
+  tk.call("focus", "-force", path_);
+  const auto on_escape = options.on_escape;
+  handles_.push_back(tk.command([this, on_escape] { choose(on_escape); }, path_));
+  tk.call("wm", "protocol", path_, "WM_DELETE_WINDOW", handles_.back().name());
+  handles_.push_back(tk.bind(path_, "<Escape>", [this, on_escape] { choose(on_escape); }));
+  if (const auto value = options.default_value) {
+    handles_.push_back(tk.bind(path_, "<Return>", [this, value] { choose(value); }));
+  }
+}
+
+MessageDialog::~MessageDialog() {
+  // The buttons' commands point at this object: their window must not
+  // outlive it (it only can when building the box failed half-way).
+  try {
+    if (tk_.exists(path_)) tk_.call("destroy", path_);
+  } catch (const tk::Error&) {
+    // The interpreter is already taking its windows down.
+  }
+}
+
+void MessageDialog::build(const MessageDialogOptions& options) {
+  const Palette& c = theme_.colors();
+  const std::string body = path_ + ".body";
+  tk_.call("frame", body, "-background", c.bg);
+  tk_.call("pack", body, "-padx", 30, "-pady", 24);
+  if (!glyph_char_.empty()) {
+    const std::string icon = body + ".glyph";
+    tk_.call("label", icon, "-text", glyph_char_, "-foreground", accent_, "-background", c.bg,
+             "-font", tk::list(icon_font(tk_).value_or(""), 30));
+    tk_.call("pack", icon);
+  }
+  const std::string title = body + ".title";
+  tk_.call("label", title, "-text", options.title, "-foreground", c.text, "-background", c.bg,
+           "-font", ui_font(13, "bold"));
+  tk_.call("pack", title, "-pady", tk::list(4, 0));
+  const std::string line = body + ".line";
+  tk_.call("frame", line, "-background", c.border, "-height", 1);
+  tk_.call("pack", line, "-fill", "x", "-pady", 14);
+  const std::string message = body + ".message";
+  tk_.call("label", message, "-text", options.message, "-foreground", c.muted, "-background", c.bg,
+           "-font", ui_font(10), "-anchor", "w", "-justify", "left", "-wraplength", MESSAGE_WRAP);
+  tk_.call("pack", message, "-fill", "x");
+  const std::string row = body + ".buttons";
+  tk_.call("frame", row, "-background", c.bg);
+  tk_.call("pack", row, "-pady", tk::list(20, 0));
+  bool first = true;
+  for (const auto& entry : options.buttons) {
+    const auto value = entry.value;
+    auto& button = IconButton::create(row, theme_, [this, value] { choose(value); },
+                                      {.text = entry.label, .kind = entry.kind});
+    tk_.call("pack", button.path(), "-side", "left", "-padx", tk::list(first ? 0 : 10, 0));
+    first = false;
+  }
+}
+
+void MessageDialog::choose(std::optional<bool> value) {
+  result_ = value;
+  tk_.call("destroy", path_);
+}
+
+namespace {
+
+void show_notice(std::string_view parent, const ThemeManager& theme, std::string kind,
+                 std::string title, std::string message, std::string ok_text) {
+  MessageDialog::open(
+      parent, theme,
+      notice_options(std::move(kind), std::move(title), std::move(message), std::move(ok_text)));
+}
+
+}  // namespace
+
+void show_info(std::string_view parent, const ThemeManager& theme, std::string title,
+               std::string message, std::string ok_text) {
+  show_notice(parent, theme, "info", std::move(title), std::move(message), std::move(ok_text));
+}
+
+void show_success(std::string_view parent, const ThemeManager& theme, std::string title,
+                  std::string message, std::string ok_text) {
+  show_notice(parent, theme, "success", std::move(title), std::move(message), std::move(ok_text));
+}
+
+void show_warning(std::string_view parent, const ThemeManager& theme, std::string title,
+                  std::string message, std::string ok_text) {
+  show_notice(parent, theme, "warning", std::move(title), std::move(message), std::move(ok_text));
+}
+
+void show_error(std::string_view parent, const ThemeManager& theme, std::string title,
+                std::string message, std::string ok_text) {
+  show_notice(parent, theme, "error", std::move(title), std::move(message), std::move(ok_text));
+}
+
+bool ask_confirm(std::string_view parent, const ThemeManager& theme, std::string title,
+                 std::string message, const ConfirmTexts& texts) {
+  const auto answer = MessageDialog::open(
+      parent, theme, confirm_options(std::move(title), std::move(message), texts));
+  return answer.value_or(false);
+}
+
+std::optional<bool> ask_yes_no_cancel(std::string_view parent, const ThemeManager& theme,
+                                      std::string title, std::string message,
+                                      const YesNoCancelTexts& texts) {
+  return MessageDialog::open(parent, theme,
+                             yes_no_cancel_options(std::move(title), std::move(message), texts));
 }
 
 }  // namespace stakeholder_map::presentation::dialogs

@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "stakeholder_map/presentation/theme.hpp"
+#include "tk/tk.hpp"
+
 namespace stakeholder_map::presentation::dialogs {
 
 // The glyph and the palette colour of a message kind.
@@ -37,12 +40,12 @@ struct DialogButton {
 // (no Enter binding when absent); `on_escape` is what Escape, the close button
 // and a box destroyed any other way answer.
 struct MessageDialogOptions {
-  std::string kind;
-  std::string title;
-  std::string message;
-  std::vector<DialogButton> buttons;  // left to right
-  std::optional<bool> default_value;
-  std::optional<bool> on_escape;
+  std::string kind{};
+  std::string title{};
+  std::string message{};
+  std::vector<DialogButton> buttons{};  // left to right
+  std::optional<bool> default_value{};
+  std::optional<bool> on_escape{};
 };
 
 struct ConfirmTexts {
@@ -65,5 +68,56 @@ MessageDialogOptions confirm_options(std::string title, std::string message,
                                      const ConfirmTexts& texts);
 MessageDialogOptions yes_no_cancel_options(std::string title, std::string message,
                                            const YesNoCancelTexts& texts);
+
+// One modal box: a glyph in the colour of its kind, a bold title, a thin
+// line, the message and a row of buttons. The object is the box's state and
+// outlives its window: the answer is read after the window is gone.
+class MessageDialog {
+ public:
+  // Shows the box over `parent`, waits in a nested event loop until it is
+  // closed and returns the value chosen. A box destroyed any other way (with
+  // its parent, say) answers `on_escape`.
+  static std::optional<bool> open(std::string_view parent, const ThemeManager& theme,
+                                  const MessageDialogOptions& options);
+
+  ~MessageDialog();
+  MessageDialog(const MessageDialog&) = delete;
+  MessageDialog& operator=(const MessageDialog&) = delete;
+
+ private:
+  MessageDialog(std::string_view parent, const ThemeManager& theme,
+                const MessageDialogOptions& options);
+  void build(const MessageDialogOptions& options);
+  void choose(std::optional<bool> value);
+
+  tk::Interp& tk_;
+  const ThemeManager& theme_;
+  std::string path_;
+  std::optional<bool> result_;
+  std::string glyph_char_;
+  std::string accent_;
+  std::vector<tk::Handle> handles_;
+};
+
+// Boxes with one button; every way of closing them has the same effect.
+void show_info(std::string_view parent, const ThemeManager& theme, std::string title,
+               std::string message, std::string ok_text = "OK");
+void show_success(std::string_view parent, const ThemeManager& theme, std::string title,
+                  std::string message, std::string ok_text = "OK");
+void show_warning(std::string_view parent, const ThemeManager& theme, std::string title,
+                  std::string message, std::string ok_text = "OK");
+void show_error(std::string_view parent, const ThemeManager& theme, std::string title,
+                std::string message, std::string ok_text = "OK");
+
+// True only for the yes button or Enter; the no button, Escape, the close
+// button and a box destroyed otherwise all answer false.
+bool ask_confirm(std::string_view parent, const ThemeManager& theme, std::string title,
+                 std::string message, const ConfirmTexts& texts = {});
+
+// True for yes or Enter, false for no, none for cancel, Escape, the close
+// button or a box destroyed otherwise.
+std::optional<bool> ask_yes_no_cancel(std::string_view parent, const ThemeManager& theme,
+                                      std::string title, std::string message,
+                                      const YesNoCancelTexts& texts = {});
 
 }  // namespace stakeholder_map::presentation::dialogs

@@ -4,6 +4,10 @@
 // belong to: centred across, and a third of the free height down, so a box
 // sits in the upper part of its reference and never left of or above it.
 
+#include <string_view>
+
+#include "tk/tk.hpp"
+
 namespace stakeholder_map::presentation::dialogs {
 
 struct ScreenBox {
@@ -19,5 +23,9 @@ struct ScreenPoint {
 // The divisions floor, and a window larger than its reference is aligned
 // with the reference's left or top edge.
 ScreenPoint place_over(const ScreenBox& reference, int width, int height);
+
+// Moves the toplevel `window` to its place over the widget `reference`, once
+// pending layout has given the window its size. Only the location is set.
+void move_over(tk::Interp& tk, std::string_view window, std::string_view reference);
 
 }  // namespace stakeholder_map::presentation::dialogs

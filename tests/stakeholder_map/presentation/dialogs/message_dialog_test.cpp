@@ -10,11 +10,14 @@ TEST(MessageKindStyle, EachKindHasItsGlyphAndColour) {
     const char* glyph;
     const char* color;
   };
-  const Case cases[] = {{"info", "info", "primary"},       {"success", "success", "success"},
-                        {"warning", "warning", "warning"}, {"error", "error", "danger"},
+  const Case cases[] = {{"info", "info", "primary"},
+                        {"success", "success", "success"},
+                        {"warning", "warning", "warning"},
+                        {"error", "error", "danger"},
                         {"question", "question", "primary"},
                         // Unknown kinds, letter case included, look like "info".
-                        {"Error", "info", "primary"},      {"", "info", "primary"}};
+                        {"Error", "info", "primary"},
+                        {"", "info", "primary"}};
   for (const auto& c : cases) {
     const auto style = sd::message_kind_style(c.kind);
     EXPECT_EQ(style.glyph_name, c.glyph) << c.kind;
@@ -23,7 +26,8 @@ TEST(MessageKindStyle, EachKindHasItsGlyphAndColour) {
 }
 
 TEST(NoticeOptions, OneOkButtonThatEveryWayOfClosingChooses) {
-  const auto o = sd::notice_options("warning", "Nama wajib diisi", "Nama proyek tidak boleh kosong.", "OK");
+  const auto o =
+      sd::notice_options("warning", "Nama wajib diisi", "Nama proyek tidak boleh kosong.", "OK");
   EXPECT_EQ(o.kind, "warning");
   EXPECT_EQ(o.title, "Nama wajib diisi");
   EXPECT_EQ(o.message, "Nama proyek tidak boleh kosong.");
@@ -35,12 +39,13 @@ TEST(NoticeOptions, OneOkButtonThatEveryWayOfClosingChooses) {
 TEST(ConfirmOptions, NoThenYesWithEnterYesAndEscapeNo) {
   const auto plain = sd::confirm_options("T", "M", {});
   EXPECT_EQ(plain.kind, "question");
-  EXPECT_EQ(plain.buttons, (std::vector<sd::DialogButton>{{"Tidak", "default", false},
-                                                          {"Ya", "primary", true}}));
+  EXPECT_EQ(plain.buttons,
+            (std::vector<sd::DialogButton>{{"Tidak", "default", false}, {"Ya", "primary", true}}));
   EXPECT_EQ(plain.default_value, true);
   EXPECT_EQ(plain.on_escape, false);
 
-  const auto danger = sd::confirm_options("T", "M", {.yes_text = "Hapus", .no_text = "Batal", .danger = true});
+  const auto danger =
+      sd::confirm_options("T", "M", {.yes_text = "Hapus", .no_text = "Batal", .danger = true});
   EXPECT_EQ(danger.buttons, (std::vector<sd::DialogButton>{{"Batal", "default", false},
                                                            {"Hapus", "danger", true}}));
 }

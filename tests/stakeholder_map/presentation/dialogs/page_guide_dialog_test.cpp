@@ -9,13 +9,18 @@ TEST(WheelScrollUnits, WholeNotchesTruncatedTowardZero) {
   for (const auto& [delta, units] : cases) EXPECT_EQ(sd::wheel_scroll_units(delta), units) << delta;
 }
 
-TEST(GuideCellStyle, HeaderThenAlternatingBodyRows) {
-  const sd::GuideTableColors c{"#p", "#s", "#alt", "#t"};
-  EXPECT_EQ(sd::guide_cell_style(0, 0, c), (sd::GuideCellStyle{"#p", "#ffffff", true, 0, "w"}));
-  EXPECT_EQ(sd::guide_cell_style(0, 3, c), (sd::GuideCellStyle{"#p", "#ffffff", true, 0, "w"}));
-  EXPECT_EQ(sd::guide_cell_style(1, 0, c), (sd::GuideCellStyle{"#s", "#t", true, 110, "nw"}));
-  EXPECT_EQ(sd::guide_cell_style(1, 1, c), (sd::GuideCellStyle{"#s", "#t", false, 340, "nw"}));
-  EXPECT_EQ(sd::guide_cell_style(2, 1, c).background, "#alt");
-  EXPECT_EQ(sd::guide_cell_style(3, 0, c).background, "#s");
-  EXPECT_EQ(sd::guide_cell_style(4, 2, c).background, "#alt");
+TEST(GuideCellStyle, HeaderThenAlternatingBodyRowsInBothThemes) {
+  for (const auto& [name, c] : stakeholder_map::presentation::PALETTES) {
+    SCOPED_TRACE(name);
+    const sd::GuideCellStyle header{c.primary, "#ffffff", true, 0, "w"};
+    EXPECT_EQ(sd::guide_cell_style(0, 0, c), header);
+    EXPECT_EQ(sd::guide_cell_style(0, 3, c), header);
+    EXPECT_EQ(sd::guide_cell_style(1, 0, c),
+              (sd::GuideCellStyle{c.surface, c.text, true, 110, "nw"}));
+    EXPECT_EQ(sd::guide_cell_style(1, 1, c),
+              (sd::GuideCellStyle{c.surface, c.text, false, 340, "nw"}));
+    EXPECT_EQ(sd::guide_cell_style(2, 1, c).background, c.surface_alt);
+    EXPECT_EQ(sd::guide_cell_style(3, 0, c).background, c.surface);
+    EXPECT_EQ(sd::guide_cell_style(4, 2, c).background, c.surface_alt);
+  }
 }

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "stakeholder_map/presentation/dialogs.hpp"
+#include "stakeholder_map/presentation/dialogs/message_dialog.hpp"
+#include "stakeholder_map/presentation/dialogs/placement.hpp"
+#include "support/tk_fixture.hpp"
+
+namespace {
+
+using namespace stakeholder_map::presentation;
+using namespace stakeholder_map::presentation::dialogs;
+
+// The boxes wait in a nested event loop, so every test schedules what the
+// user does on a timer before it opens the box.
+class MessageDialogTest : public sandikar_test::TkTest {
+ protected:
+  void SetUp() override {
+    theme_.apply("terang");
+    tk().call("wm", "geometry", ".", "1000x700+100+100");
+    pump_until([&] { return tk().call("winfo", "viewable", ".").to_bool(); });
+  }
+
+  // The box now open over the root window.
+  std::string box() {
+    for (const auto& child : tk().call("winfo", "children", ".").to_strings()) {
+      if (tk().call("winfo", "class", child).str() == "Toplevel") return child;
+    }
+    return "";
+  }
+
+  // Runs `act` on the open box once it is shown (from inside the wait).
+  void when_shown(std::function<void(const std::string&)> act) {
+    timer_ = tk().after(20, [this, act] {
+      const std::string path = box();
+      if (path.empty() || !tk().call("winfo", "viewable", path).to_bool()) {
+        when_shown(act);  // not mapped yet: look again shortly
+        return;
+      }
+      act(path);
+    });
+  }
+
+  void key(const std::string& path, const char* keysym) {
+    tk().call("event", "generate", path, "<KeyPress>", "-keysym", keysym);
+  }
+  void close_button(const std::string& path) {
+    tk().call(tk().call("wm", "protocol", path, "WM_DELETE_WINDOW").str());
+  }
+  std::vector<std::string> buttons(const std::string& path) {
+    return tk().call("pack", "slaves", path + ".body.buttons").to_strings();
+  }
+  std::string caption(const std::string& button) { return cget(button + ".text", "-text"); }
+  void click_button(const std::string& path, std::size_t index) { click(buttons(path).at(index)); }
+
+  ThemeManager theme_{tk()};
+  tk::Handle timer_;
+};
+
+// How each way of closing a box is done from the timer.
+enum class Close { enter, escape, close_button, first, second, third };
+
+class AnswerTest : public MessageDialogTest {
+ public:
+  void close(Close how, const std::string& path) {
+    switch (how) {
+      case Close::enter:
+        key(path, "Return");
+        break;
+      case Close::escape:
+        key(path, "Escape");
+        break;
+      case Close::close_button:
+        close_button(path);
+        break;
+      case Close::first:
+        click_button(path, 0);
+        break;
+      case Close::second:
+        click_button(path, 1);
+        break;
+      case Close::third:
+        click_button(path, 2);
+        break;
+    }
+  }
+  template <class Ask>
+  auto answer(Close how, Ask ask) {
+    when_shown([this, how](const std::string& path) { close(how, path); });
+    return ask();
+  }
+};
+
+TEST_F(AnswerTest, AskYesNoCancelAnswersPerWayOfClosing) {
+  const YesNoCancelTexts texts{
+      .yes_text = "Simpan", .no_text = "Jangan Simpan", .cancel_text = "Batal"};
+  const std::pair<Close, std::optional<bool>> cases[] = {{Close::enter, true},
+                                                         {Close::escape, std::nullopt},
+                                                         {Close::close_button, std::nullopt},
+                                                         {Close::first, std::nullopt},
+                                                         {Close::second, false},
+                                                         {Close::third, true}};
+  for (const auto& [how, expected] : cases) {
+    const auto got = answer(how, [&] {
+      return ask_yes_no_cancel(".", theme_, "Perubahan belum disimpan",
+                               "Simpan perubahan sebelum melanjutkan?", texts);
+    });
+    EXPECT_EQ(got, expected) << static_cast<int>(how);
+    EXPECT_EQ(box(), "");
+  }
+}
+
+TEST_F(AnswerTest, AskConfirmAnswersPerWayOfClosing) {
+  const std::pair<Close, bool> cases[] = {{Close::enter, true},
+                                          {Close::escape, false},
+                                          {Close::close_button, false},
+                                          {Close::first, false},
+                                          {Close::second, true}};
+  for (const auto& [how, expected] : cases) {
+    const bool got = answer(how, [&] {
+      return ask_confirm(".", theme_, "Hapus stakeholder", "Hapus 'Ibu Siti'?",
+                         {.yes_text = "Hapus", .no_text = "Batal", .danger = true});
+    });
+    EXPECT_EQ(got, expected) << static_cast<int>(how);
+  }
+}
+
+TEST_F(AnswerTest, NoticesCloseEveryWay) {
+  using Notice =
+      void (*)(std::string_view, const ThemeManager&, std::string, std::string, std::string);
+  for (Notice show :
+       {Notice{&show_info}, Notice{&show_success}, Notice{&show_warning}, Notice{&show_error}}) {
+    for (Close how : {Close::enter, Close::escape, Close::close_button, Close::first}) {
+      answer(how, [&] {
+        show(".", theme_, "Nama wajib diisi", "Nama proyek tidak boleh kosong.", "OK");
+        return 0;
+      });
+      EXPECT_EQ(box(), "");
+    }
+  }
+}
+
+TEST_F(MessageDialogTest, ButtonsStandInOrderWithTheirKinds) {
+  std::vector<std::string> captions, colours;
+  when_shown([&](const std::string& path) {
+    for (const auto& button : buttons(path)) {
+      captions.push_back(caption(button));
+      colours.push_back(cget(button, "-background"));
+    }
+    key(path, "Escape");
+  });
+  ask_confirm(".", theme_, "Hapus", "Yakin?",
+              {.yes_text = "Hapus", .no_text = "Batal", .danger = true});
+  const Palette& c = theme_.colors();
+  EXPECT_EQ(captions, (std::vector<std::string>{"Batal", "Hapus"}));
+  EXPECT_EQ(colours, (std::vector<std::string>{std::string(button_colors(c, "default").bg),
+                                               std::string(button_colors(c, "danger").bg)}));
+  captions.clear();
+  when_shown([&](const std::string& path) {
+    for (const auto& button : buttons(path)) captions.push_back(caption(button));
+    key(path, "Escape");
+  });
+  ask_yes_no_cancel(".", theme_, "T", "M");
+  EXPECT_EQ(captions, (std::vector<std::string>{"Batal", "Tidak", "Ya"}));
+}
+
+TEST_F(MessageDialogTest, WarningBoxShowsTitleLineMessageAndOneButton) {
+  std::string title, heading, message, accent_line;
+  std::vector<std::string> parts;
+  when_shown([&](const std::string& path) {
+    title = tk().call("wm", "title", path).str();
+    parts = tk().call("pack", "slaves", path + ".body").to_strings();
+    heading = cget(path + ".body.title", "-text");
+    message = cget(path + ".body.message", "-text");
+    accent_line = cget(path + ".body.line", "-background");
+    EXPECT_EQ(buttons(path).size(), 1u);
+    EXPECT_EQ(tk().call("focus").str(), path);
+    click_button(path, 0);
+  });
+  show_warning(".", theme_, "Nama wajib diisi", "Nama proyek tidak boleh kosong.");
+  EXPECT_EQ(title, "Nama wajib diisi");
+  EXPECT_EQ(heading, "Nama wajib diisi");
+  EXPECT_EQ(message, "Nama proyek tidak boleh kosong.");
+  EXPECT_EQ(accent_line, theme_.colors().border);
+  // No icon font here: the box begins with its title.
+  EXPECT_EQ(parts.size(), 4u);
+}
+
+TEST_F(MessageDialogTest, WithoutDefaultEnterDoesNothing) {
+  int presses = 0;
+  when_shown([&](const std::string& path) {
+    key(path, "Return");
+    ++presses;
+    timer_ = tk().after(50, [&, path] {
+      EXPECT_TRUE(tk().exists(path));  // Enter chose nothing
+      key(path, "Escape");
+    });
+  });
+  const auto got = MessageDialog::open(".", theme_,
+                                       {.kind = "nonsense",
+                                        .title = "T",
+                                        .message = "M",
+                                        .buttons = {},
+                                        .default_value = std::nullopt,
+                                        .on_escape = false});
+  EXPECT_EQ(presses, 1);
+  EXPECT_EQ(got, false);
+}
+
+TEST_F(MessageDialogTest, PlacedCentredAndAThirdDownOverItsParent) {
+  int x = 0, y = 0, width = 0, height = 0;
+  when_shown([&](const std::string& path) {
+    x = tk().call("winfo", "rootx", path).to_int();
+    y = tk().call("winfo", "rooty", path).to_int();
+    width = tk().call("winfo", "width", path).to_int();
+    height = tk().call("winfo", "height", path).to_int();
+    key(path, "Escape");
+  });
+  show_info(".", theme_, "Belum ada proyek", "Buat atau buka proyek terlebih dahulu.");
+  const int px = tk().call("winfo", "rootx", ".").to_int();
+  const int py = tk().call("winfo", "rooty", ".").to_int();
+  EXPECT_EQ(place_over({px, py, 1000, 700}, width, height), (ScreenPoint{x, y}));
+  EXPECT_GT(x, px);
+  EXPECT_GT(y, py);
+}
+
+TEST_F(MessageDialogTest, ParentDestroyedDuringTheWait) {
+  tk().call("toplevel", ".form");
+  pump();
+  timer_ = tk().after(100, [&] { tk().call("destroy", ".form"); });
+  EXPECT_EQ(ask_yes_no_cancel(".form", theme_, "T", "M"), std::nullopt);
+  tk().call("toplevel", ".form2");
+  pump();
+  timer_ = tk().after(100, [&] { tk().call("destroy", ".form2"); });
+  EXPECT_FALSE(ask_confirm(".form2", theme_, "T", "M"));
+  pump();
+}
+
+TEST_F(MessageDialogTest, MissingParentIsAnError) {
+  EXPECT_THROW(show_error(".gone", theme_, "Gagal", "x"), tk::Error);
+}
+
+}  // namespace

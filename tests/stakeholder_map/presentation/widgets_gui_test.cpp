@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "stakeholder_map/presentation/widgets.hpp"
+#include "support/tk_fixture.hpp"
+
+namespace {
+
+using namespace stakeholder_map::presentation;
+
+class WidgetsTest : public sandikar_test::TkTest {
+ protected:
+  void SetUp() override {
+    theme_.apply("terang");
+    tk().call("wm", "geometry", ".", "400x300+0+0");
+  }
+
+  std::string background(const std::string& path) { return cget(path, "-background"); }
+
+  // One option of `pack info`, e.g. the padding of a packed widget.
+  std::string pack_option(const std::string& path, const std::string& option) {
+    const auto info = tk().call("pack", "info", path).to_strings();
+    for (std::size_t i = 0; i + 1 < info.size(); ++i) {
+      if (info[i] == option) return info[i + 1];
+    }
+    return "";
+  }
+
+  // Mouse events as the pointer would produce them: at a point of `path`, or
+  // at a screen point outside the window.
+  void send(const std::string& path, const char* sequence, int x = 4, int y = 4) {
+    tk().call("event", "generate", path, sequence, "-x", x, "-y", y);
+    pump();
+  }
+  void release_outside(const std::string& path) {
+    tk().call("event", "generate", path, "<ButtonRelease-1>", "-x", 900, "-y", 900, "-rootx", 900,
+              "-rooty", 900);
+    pump();
+  }
+
+  ThemeManager theme_{tk()};
+};
+
+// ------------------------------------------------------------- IconButton
+
+class IconButtonTest : public WidgetsTest {
+ protected:
+  IconButton& make(const IconButton::Options& options) {
+    auto& button = IconButton::create(
+        ".", theme_, [this] { ++clicks_; }, options);
+    tk().call("pack", button.path());
+    pump();
+    return button;
+  }
+  int clicks_ = 0;
+};
+
+TEST_F(IconButtonTest, ReleaseInsideFiresOnceWhicheverPartWasPressed) {
+  auto& button = make({.text = "Simpan", .kind = "primary"});
+  click(button.path());
+  EXPECT_EQ(clicks_, 1);
+  // Pressed on the caption, released over the frame: still one click.
+  send(*button.text_label(), "<Button-1>");
+  send(button.path(), "<ButtonRelease-1>", 2, 2);
+  EXPECT_EQ(clicks_, 2);
+}
+
+TEST_F(IconButtonTest, ReleaseOutsideFiresNothingAndKeepsColours) {
+  auto& button = make({.text = "Simpan"});
+  const auto colors = button_colors(theme_.colors(), "default");
+  send(*button.text_label(), "<Button-1>");
+  EXPECT_EQ(background(button.path()), colors.hover_bg);
+  release_outside(*button.text_label());
+  EXPECT_EQ(clicks_, 0);
+  EXPECT_EQ(background(button.path()), colors.hover_bg);
+}
+
+TEST_F(IconButtonTest, HoverColoursFollowThePointer) {
+  auto& button = make({.text = "Buka", .kind = "ghost"});
+  const auto colors = button_colors(theme_.colors(), "ghost");
+  EXPECT_EQ(background(button.path()), colors.bg);
+  send(button.path(), "<Enter>");
+  EXPECT_EQ(background(button.path()), colors.hover_bg);
+  EXPECT_EQ(cget(*button.text_label(), "-foreground"), colors.hover_fg);
+  // Moving onto the caption is no leave of the button.
+  const int x = tk().call("winfo", "rootx", *button.text_label()).to_int() + 2;
+  const int y = tk().call("winfo", "rooty", *button.text_label()).to_int() + 2;
+  tk().call("event", "generate", button.path(), "<Leave>", "-rootx", x, "-rooty", y);
+  pump();
+  EXPECT_EQ(background(button.path()), colors.hover_bg);
+  tk().call("event", "generate", button.path(), "<Leave>", "-rootx", 900, "-rooty", 900);
+  pump();
+  EXPECT_EQ(background(button.path()), colors.bg);
+  EXPECT_EQ(cget(*button.text_label(), "-foreground"), colors.fg);
+}
+
+TEST_F(IconButtonTest, ActiveMarkFreezesHoverButStillClicks) {
+  auto& button = make({.text = "Dasbor", .kind = "nav", .indicator = true});
+  const Palette& c = theme_.colors();
+  button.set_active(true);
+  send(button.path(), "<Enter>");
+  send(button.path(), "<Button-1>");
+  EXPECT_EQ(background(button.path()), c.sidebar_active_bg);
+  EXPECT_EQ(background(button.path() + ".strip"), c.sidebar_accent);
+  EXPECT_EQ(cget(*button.text_label(), "-foreground"), c.sidebar_active_fg);
+  send(button.path(), "<ButtonRelease-1>");
+  EXPECT_EQ(clicks_, 1);
+  EXPECT_EQ(background(button.path()), c.sidebar_active_bg);
+  // Clearing the mark shows the normal colours at once, pointer or not.
+  button.set_active(false);
+  EXPECT_EQ(background(button.path()), c.sidebar_bg);
+  EXPECT_EQ(background(button.path() + ".strip"), c.sidebar_bg);
+}
+
+TEST_F(IconButtonTest, SetActiveAfterThemeChangeUsesTheNewColours) {
+  auto& button = make({.text = "Daftar", .kind = "nav", .indicator = true});
+  const Palette& light = theme_.colors();
+  const Palette& dark = theme_.apply("gelap");
+  button.set_active(true);
+  EXPECT_EQ(background(button.path()), dark.sidebar_active_bg);
+  EXPECT_EQ(background(button.path() + ".strip"), dark.sidebar_accent);
+  button.set_active(false);
+  EXPECT_EQ(background(button.path()), light.sidebar_bg);
+  send(button.path(), "<Enter>");
+  EXPECT_EQ(background(button.path()), light.sidebar_hover);
+}
+
+TEST_F(IconButtonTest, LayoutOfTextWithAndWithoutStrip) {
+  auto& plain = make({.text = "A"});
+  EXPECT_FALSE(plain.glyph_label());
+  EXPECT_EQ(tk().call("pack", "slaves", plain.path()).to_strings(),
+            std::vector<std::string>{*plain.text_label()});
+  EXPECT_EQ(pack_option(*plain.text_label(), "-padx"), "12");
+  auto& marked = make({.text = "B", .padx = 14, .indicator = true});
+  EXPECT_EQ(tk().call("pack", "slaves", marked.path()).to_strings(),
+            (std::vector<std::string>{marked.path() + ".strip", *marked.text_label()}));
+  EXPECT_EQ(pack_option(*marked.text_label(), "-padx"), "9 14");
+}
+
+TEST_F(IconButtonTest, WithoutIconFontAndTextTheButtonIsABareFrame) {
+  auto& button = make({.glyph = "\uE74E"});
+  EXPECT_FALSE(button.glyph_label());
+  EXPECT_FALSE(button.text_label());
+  EXPECT_TRUE(tk().call("pack", "slaves", button.path()).to_strings().empty());
+}
+
+TEST_F(IconButtonTest, CommandMayDestroyTheButtonAndANewCommandTakesOver) {
+  tk().call("frame", ".holder");
+  tk().call("pack", ".holder");
+  int other = 0;
+  auto& button = IconButton::create(".holder", theme_, [&] { tk().call("destroy", ".holder"); },
+                                    {.text = "Tutup"});
+  tk().call("pack", button.path());
+  auto& second = make({.text = "Lain"});
+  second.set_command([&] { ++other; });
+  click(second.path());
+  EXPECT_EQ(other, 1);
+  EXPECT_EQ(clicks_, 0);
+  const std::string path = button.path();
+  click(path);
+  EXPECT_FALSE(tk().exists(".holder"));
+  pump();
+}
+
+// ------------------------------------------------------------ RoundedCard
+
+class RoundedCardTest : public WidgetsTest {
+ protected:
+  // A card whose body asks for exactly `height` pixels.
+  RoundedCard& make(int height, const RoundedCard::Options& options = {}) {
+    auto& card = RoundedCard::create(".", theme_, options);
+    content_ = card.body() + ".content";
+    tk().call("frame", content_, "-height", height, "-width", 50);
+    tk().call("pack", content_);
+    tk().call("pack", card.path(), "-fill", "x");
+    return card;
+  }
+  int items(const RoundedCard& card, const char* tag) {
+    return static_cast<int>(tk().call(card.path(), "find", "withtag", tag).to_strings().size());
+  }
+  int height(const std::string& path) { return tk().call("winfo", "height", path).to_int(); }
+  std::string content_;
+};
+
+TEST_F(RoundedCardTest, GrowsToFitItsBodyThenDrawsShapes) {
+  auto& card = make(100);
+  // Before Tk has laid the card out it is lower than the body needs: the
+  // first redraw only asks for height and draws nothing.
+  card.redraw();
+  const int needed = tk().call("winfo", "reqheight", card.body()).to_int() + 36;
+  EXPECT_EQ(cget(card.path(), "-height"), std::to_string(needed));
+  EXPECT_EQ(items(card, "bg"), 0);
+  ASSERT_TRUE(pump_until([&] { return height(card.path()) == 136 && items(card, "bg") == 2; }));
+  EXPECT_EQ(items(card, "shadow"), 4);
+  EXPECT_EQ(height(card.body()), 100);
+  EXPECT_EQ(tk().call("winfo", "width", card.body()).to_int(), 400 - 36);
+}
+
+TEST_F(RoundedCardTest, ItemCountAndHeightStableOverRepeatedRedraws) {
+  auto& card = make(100);
+  ASSERT_TRUE(pump_until([&] { return items(card, "bg") == 2; }));
+  for (int i = 0; i < 5; ++i) card.redraw();
+  pump();
+  EXPECT_EQ(items(card, "bg"), 2);
+  EXPECT_EQ(items(card, "shadow"), 4);
+  EXPECT_EQ(tk().call(card.path(), "find", "all").to_strings().size(), 7u);  // and the body
+  EXPECT_EQ(height(card.path()), 136);
+}
+
+TEST_F(RoundedCardTest, RequestedHeightNeverShrinks) {
+  auto& card = make(100);
+  ASSERT_TRUE(pump_until([&] { return height(card.path()) == 136; }));
+  tk().call(content_, "configure", "-height", 40);
+  pump_for(50);
+  EXPECT_EQ(cget(card.path(), "-height"), "136");
+  EXPECT_EQ(height(card.path()), 136);
+}
+
+TEST_F(RoundedCardTest, NoShadowAndOwnFillColour) {
+  auto& card = make(20, {.bg = "white", .shadow = false});
+  ASSERT_TRUE(pump_until([&] { return items(card, "bg") == 2; }));
+  EXPECT_EQ(items(card, "shadow"), 0);
+  EXPECT_EQ(background(card.body()), "white");
+  const auto shapes = tk().call(card.path(), "find", "withtag", "bg").to_strings();
+  EXPECT_EQ(tk().call(card.path(), "itemcget", shapes[0], "-fill").str(), theme_.colors().border);
+  EXPECT_EQ(tk().call(card.path(), "itemcget", shapes[1], "-fill").str(), "white");
+  const std::string label = card.label("Judul", {.bold = true, .muted = true});
+  EXPECT_EQ(background(label), "white");
+  EXPECT_EQ(cget(label, "-foreground"), theme_.colors().muted);
+  EXPECT_EQ(tk().call("font", "actual", cget(label, "-font"), "-weight").str(), "bold");
+  EXPECT_TRUE(tk().call("winfo", "manager", label).str().empty());
+}
+
+TEST_F(RoundedCardTest, CallersOwnBodyBindingKeepsWorking) {
+  int seen = 0;
+  auto& card = RoundedCard::create(".", theme_);
+  tk::Handle mine = tk().bind(card.body(), "<Configure>", [&] { ++seen; }, {.add = true});
+  tk().call("frame", card.body() + ".content", "-height", 30);
+  tk().call("pack", card.body() + ".content");
+  tk().call("pack", card.path(), "-fill", "x");
+  ASSERT_TRUE(pump_until([&] { return items(card, "bg") == 2; }));
+  EXPECT_GT(seen, 0);
+}
+
+TEST_F(RoundedCardTest, DiesWithItsParent) {
+  tk().call("frame", ".page");
+  auto& card = RoundedCard::create(".page", theme_);
+  tk().call("pack", card.path());
+  pump();
+  tk().call("destroy", ".page");
+  pump();  // no redraw may reach the deleted card
+  SUCCEED();
+}
+
+// ------------------------------------------------- StatCard and BarRow
+
+TEST_F(WidgetsTest, StatCardShowsDashUntilSetAndClearsItsHint) {
+  auto& card = StatCard::create(".", theme_, "Total stakeholder", "#3b82f6");
+  tk().call("pack", card.path());
+  const std::string value = card.body() + ".value";
+  const std::string hint = card.body() + ".hint";
+  EXPECT_EQ(cget(value, "-text"), "\u2014");
+  EXPECT_EQ(cget(value, "-foreground"), "#3b82f6");
+  card.set_value("12", "3 key player");
+  EXPECT_EQ(cget(value, "-text"), "12");
+  EXPECT_EQ(cget(hint, "-text"), "3 key player");
+  card.set_value("13");
+  EXPECT_EQ(cget(value, "-text"), "13");
+  EXPECT_EQ(cget(hint, "-text"), "");
+}
+
+TEST_F(WidgetsTest, BarRowClampsItsShare) {
+  auto& row = BarRow::create(".", theme_, "Key Player", "#e11d48");
+  tk().call("pack", row.path(), "-fill", "x");
+  const std::string bar = row.path() + ".track.bar";
+  const auto relwidth = [&] {
+    const auto info = tk().call("place", "info", bar).to_strings();
+    for (std::size_t i = 0; i + 1 < info.size(); ++i) {
+      if (info[i] == "-relwidth") return std::stod(info[i + 1]);
+    }
+    return -1.0;
+  };
+  EXPECT_EQ(cget(row.path() + ".value", "-text"), "0");
+  EXPECT_DOUBLE_EQ(relwidth(), 0.0);
+  struct Case {
+    long long value, total;
+    double share;
+  };
+  for (const Case& c : {Case{5, 0, 0.0}, Case{4, 4, 1.0}, Case{9, 4, 1.0}, Case{-2, 4, 0.0},
+                        Case{1, 3, 1.0 / 3.0}}) {
+    row.set_value(c.value, c.total);
+    EXPECT_EQ(cget(row.path() + ".value", "-text"), std::to_string(c.value));
+    // place reports its fractions to four places.
+    EXPECT_NEAR(relwidth(), c.share, 1e-4) << c.value << "/" << c.total;
+  }
+}
+
+}  // namespace
