@@ -192,15 +192,18 @@ TEST_F(RoundedCardTest, GrowsToFitItsBodyThenDrawsShapes) {
   const int needed = tk().call("winfo", "reqheight", card.body()).to_int() + 36;
   EXPECT_EQ(cget(card.path(), "-height"), std::to_string(needed));
   EXPECT_EQ(items(card, "bg"), 0);
-  ASSERT_TRUE(pump_until([&] { return height(card.path()) == 136 && items(card, "bg") == 2; }));
+  // The canvas resizes its window item when it next redisplays.
+  const auto body_width = [&] { return tk().call("winfo", "width", card.body()).to_int(); };
+  ASSERT_TRUE(pump_until([&] {
+    return height(card.path()) == 136 && items(card, "bg") == 2 && body_width() == 400 - 36;
+  }));
   EXPECT_EQ(items(card, "shadow"), 4);
   EXPECT_EQ(height(card.body()), 100);
-  EXPECT_EQ(tk().call("winfo", "width", card.body()).to_int(), 400 - 36);
 }
 
 TEST_F(RoundedCardTest, ItemCountAndHeightStableOverRepeatedRedraws) {
   auto& card = make(100);
-  ASSERT_TRUE(pump_until([&] { return items(card, "bg") == 2; }));
+  ASSERT_TRUE(pump_until([&] { return items(card, "bg") == 2 && height(card.path()) == 136; }));
   for (int i = 0; i < 5; ++i) card.redraw();
   pump();
   EXPECT_EQ(items(card, "bg"), 2);
