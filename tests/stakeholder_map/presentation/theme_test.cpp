@@ -6,6 +6,8 @@
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -138,6 +140,110 @@ TEST(StyleSettings, ValuesFollowThePalette) {
   EXPECT_EQ(value_of(find(table, StyleCall::map, "TNotebook.Tab"), "-foreground"), (V{"selected", "#a855f7"}));
   EXPECT_EQ(value_of(find(table, StyleCall::configure, "TNotebook"), "-tabmargins"), (V{"2", "6", "2", "0"}));
   EXPECT_EQ(value_of(find(table, StyleCall::configure, "Status.TLabel"), "-background"), V{"#120a22"});
+}
+
+// The whole style table, each colour written as its palette key ("@key"), so
+// that one table checks both themes and a setting reading the wrong key shows.
+struct ExpectedSetting {
+  StyleCall call;
+  std::string style;
+  std::vector<std::pair<std::string, std::vector<std::string>>> options;
+};
+
+const std::vector<ExpectedSetting>& expected_style_table() {
+  using enum StyleCall;
+  using V = std::vector<std::string>;
+  static const std::vector<ExpectedSetting> table{
+      {configure, ".", {{"-background", V{"@bg"}}, {"-foreground", V{"@text"}}, {"-font", V{"Segoe UI", "10"}}}},
+      {configure, "TFrame", {{"-background", V{"@bg"}}}},
+      {configure, "Surface.TFrame", {{"-background", V{"@surface"}}}},
+      {configure, "Toolbar.TFrame", {{"-background", V{"@toolbar_bg"}}}},
+      {configure, "Sidebar.TFrame", {{"-background", V{"@sidebar_bg"}}}},
+      {configure, "StatusBar.TFrame", {{"-background", V{"@status_bg"}}}},
+      {configure, "TLabel", {{"-background", V{"@bg"}}, {"-foreground", V{"@text"}}}},
+      {configure, "Surface.TLabel", {{"-background", V{"@surface"}}, {"-foreground", V{"@text"}}}},
+      {configure,
+       "Title.TLabel",
+       {{"-background", V{"@bg"}}, {"-foreground", V{"@text"}}, {"-font", V{"Segoe UI", "14", "bold"}}}},
+      {configure,
+       "Subtitle.TLabel",
+       {{"-background", V{"@bg"}}, {"-foreground", V{"@muted"}}, {"-font", V{"Segoe UI", "10"}}}},
+      {configure, "Muted.TLabel", {{"-background", V{"@bg"}}, {"-foreground", V{"@muted"}}}},
+      {configure, "Card.TLabel", {{"-background", V{"@surface"}}, {"-foreground", V{"@text"}}}},
+      {configure, "CardMuted.TLabel", {{"-background", V{"@surface"}}, {"-foreground", V{"@muted"}}}},
+      {configure,
+       "Status.TLabel",
+       {{"-background", V{"@status_bg"}}, {"-foreground", V{"@muted"}}, {"-font", V{"Segoe UI", "9"}}}},
+      {configure,
+       "TLabelframe",
+       {{"-background", V{"@bg"}}, {"-bordercolor", V{"@border"}}, {"-relief", V{"solid"}},
+        {"-borderwidth", V{"1"}}}},
+      {configure,
+       "TLabelframe.Label",
+       {{"-background", V{"@bg"}}, {"-foreground", V{"@text"}}, {"-font", V{"Segoe UI", "10", "bold"}}}},
+      {configure, "TSeparator", {{"-background", V{"@border"}}}},
+      {configure,
+       "Treeview",
+       {{"-background", V{"@surface"}}, {"-fieldbackground", V{"@surface"}}, {"-foreground", V{"@text"}},
+        {"-bordercolor", V{"@border"}}, {"-rowheight", V{"34"}}}},
+      {configure,
+       "Treeview.Heading",
+       {{"-background", V{"@surface_alt"}}, {"-foreground", V{"@muted"}}, {"-relief", V{"flat"}},
+        {"-font", V{"Segoe UI", "9", "bold"}}, {"-padding", V{"10", "9"}}}},
+      {map, "Treeview", {{"-background", V{"selected", "@selection"}}, {"-foreground", V{"selected", "@text"}}}},
+      {map, "Treeview.Heading", {{"-background", V{"active", "@surface_hover"}}}},
+      {configure,
+       "TEntry",
+       {{"-fieldbackground", V{"@surface"}}, {"-foreground", V{"@text"}}, {"-bordercolor", V{"@border"}},
+        {"-insertcolor", V{"@text"}}, {"-padding", V{"8", "5"}}}},
+      {map, "TEntry", {{"-bordercolor", V{"focus", "@primary"}}}},
+      {configure, "TCombobox", {{"-fieldbackground", V{"@surface"}}, {"-foreground", V{"@text"}}, {"-padding", V{"6"}}}},
+      {configure, "TSpinbox", {{"-fieldbackground", V{"@surface"}}, {"-foreground", V{"@text"}}, {"-padding", V{"6"}}}},
+      {map, "TCombobox", {{"-fieldbackground", V{"readonly", "@surface"}}}},
+      {configure, "TCheckbutton", {{"-background", V{"@bg"}}, {"-foreground", V{"@text"}}}},
+      {configure, "TRadiobutton", {{"-background", V{"@bg"}}, {"-foreground", V{"@text"}}}},
+      {configure,
+       "TNotebook",
+       {{"-background", V{"@bg"}}, {"-bordercolor", V{"@border"}}, {"-tabmargins", V{"2", "6", "2", "0"}}}},
+      {configure,
+       "TNotebook.Tab",
+       {{"-background", V{"@surface_alt"}}, {"-foreground", V{"@muted"}}, {"-padding", V{"16", "8"}},
+        {"-font", V{"Segoe UI", "9", "bold"}}}},
+      {map, "TNotebook.Tab", {{"-background", V{"selected", "@surface"}}, {"-foreground", V{"selected", "@primary"}}}},
+      {configure,
+       "TScrollbar",
+       {{"-background", V{"@surface_alt"}}, {"-troughcolor", V{"@bg"}}, {"-bordercolor", V{"@bg"}},
+        {"-arrowcolor", V{"@muted"}}}},
+      {configure, "TPanedwindow", {{"-background", V{"@bg"}}}},
+  };
+  return table;
+}
+
+std::vector<std::string> resolved(const std::vector<std::string>& value, const Palette& colors) {
+  std::vector<std::string> words;
+  for (const std::string& word : value) {
+    words.push_back(word.starts_with('@') ? std::string(colors.at(word.substr(1))) : word);
+  }
+  return words;
+}
+
+TEST(StyleSettings, EverySettingOfBothThemes) {
+  for (const auto& [name, colors] : PALETTES) {
+    const auto table = style_settings(colors);
+    const auto& expected = expected_style_table();
+    ASSERT_EQ(table.size(), expected.size()) << name;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      const std::string where = std::string(name) + " #" + std::to_string(i + 1) + " " + expected[i].style;
+      EXPECT_EQ(table[i].call, expected[i].call) << where;
+      EXPECT_EQ(table[i].style, expected[i].style) << where;
+      ASSERT_EQ(table[i].options.size(), expected[i].options.size()) << where;
+      for (std::size_t j = 0; j < table[i].options.size(); ++j) {
+        EXPECT_EQ(table[i].options[j].option, expected[i].options[j].first) << where;
+        EXPECT_EQ(table[i].options[j].value, resolved(expected[i].options[j].second, colors))
+            << where << " " << expected[i].options[j].first;
+      }
+    }
+  }
 }
 
 }  // namespace
