@@ -329,6 +329,10 @@ StatCard::StatCard(std::string_view parent, const ThemeManager& theme, std::stri
 void StatCard::set_value(std::string_view value, std::string_view hint) {
   tk_.call(value_, "configure", "-text", value);
   tk_.call(hint_, "configure", "-text", hint);
+  // A hint that now wraps onto more lines makes the body ask for more room,
+  // which no <Configure> reports: grow the card once the body has been laid
+  // out again (the packer's own idle work was queued before this).
+  settled_redraw_ = tk_.after_idle([this] { redraw(); }, path_);
 }
 
 // ------------------------------------------------------------------ BarRow

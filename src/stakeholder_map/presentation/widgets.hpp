@@ -160,8 +160,10 @@ class RoundedCard {
   std::string label(std::string_view text, const LabelOptions& options) const;
   std::string label(std::string_view text) const { return label(text, LabelOptions{}); }
 
-  // Applies the height rule, then redraws the shapes and fits the body (run
-  // on every <Configure> of the canvas or the body).
+  // Applies the height rule, then redraws the shapes and fits the body. Runs
+  // on every <Configure> of the canvas or the body. Tk sends no event when
+  // the body merely asks for more room, so after changing the content of a
+  // card already shown, call it once the layout has settled (see StatCard).
   void redraw();
 
  protected:
@@ -268,6 +270,7 @@ class StatCard : public RoundedCard {
            std::string_view accent);
   std::string value_;
   std::string hint_;
+  tk::Handle settled_redraw_;
 };
 
 // One line of a metric: a caption, a bar proportional to the value, and the

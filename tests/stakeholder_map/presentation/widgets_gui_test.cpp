@@ -274,6 +274,29 @@ TEST_F(WidgetsTest, StatCardShowsDashUntilSetAndClearsItsHint) {
   EXPECT_EQ(cget(hint, "-text"), "");
 }
 
+TEST_F(WidgetsTest, StatCardGrowsWhenItsHintWraps) {
+  tk().call("wm", "geometry", ".", "300x400+0+0");
+  auto& card = StatCard::create(".", theme_, "Total", "#e11d48");
+  tk().call("pack", card.path(), "-fill", "x");
+  const auto query = [&](const char* what, const std::string& path) {
+    return tk().call("winfo", what, path).to_int();
+  };
+  const auto fits = [&] {
+    const int needed = query("reqheight", card.body());
+    return query("height", card.path()) == needed + 36 && query("height", card.body()) == needed;
+  };
+  // Shown and settled with a one-line hint first.
+  ASSERT_TRUE(pump_until([&] {
+    return fits() && !tk().call(card.path(), "find", "withtag", "bg").to_strings().empty();
+  }));
+  pump_for(50);
+  const int one_line = query("reqheight", card.body());
+  card.set_value("12", "petunjuk yang cukup panjang sehingga dibungkus ke beberapa baris");
+  pump();  // the body asks for its new height
+  ASSERT_TRUE(pump_until(fits));
+  EXPECT_GT(query("reqheight", card.body()), one_line);
+}
+
 TEST_F(WidgetsTest, BarRowClampsItsShare) {
   auto& row = BarRow::create(".", theme_, "Key Player", "#e11d48");
   tk().call("pack", row.path(), "-fill", "x");

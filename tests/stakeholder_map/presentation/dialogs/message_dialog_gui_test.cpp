@@ -240,6 +240,12 @@ TEST_F(MessageDialogTest, ParentDestroyedDuringTheWait) {
   pump();
 }
 
+TEST_F(MessageDialogTest, WholeApplicationClosedDuringTheWait) {
+  timer_ = tk().after(100, [&] { tk().call("destroy", "."); });
+  EXPECT_EQ(ask_yes_no_cancel(".", theme_, "T", "M"), std::nullopt);
+  EXPECT_FALSE(tk().exists("."));
+}
+
 TEST_F(MessageDialogTest, MissingParentIsAnError) {
   EXPECT_THROW(show_error(".gone", theme_, "Gagal", "x"), tk::Error);
 }
