@@ -1,9 +1,6 @@
 #include "stakeholder_map/config/settings.hpp"
 
-
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
