@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <mutex>
-#include <system_error>
 
 #include "stakeholder_map/domain/secure_random.hpp"
 #include "stakeholder_map/utils/ascii_json.hpp"
@@ -23,6 +22,10 @@ constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 // Deeper documents are no usage state anyone wrote; refusing them keeps the
 // recursive writer's stack small.
 constexpr int MAX_NESTING = 512;
+// The state this program writes is a few dozen bytes. A larger file is no
+// state of ours, and reading it whole (or a device that never ends) would
+// only hold up start-up and both threads that take the lock.
+constexpr std::size_t MAX_STATE_BYTES = 1024 * 1024;
 
 // Guards the usage-state file across threads. Never destroyed, so a detached
 // usage-report thread can still take it while the process exits.
@@ -72,10 +75,17 @@ bool is_set(const Json& value) {
   }
 }
 
-std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
+// The whole file, or nothing when it cannot be read or is larger than a
+// usage state can be.
+std::optional<std::string> read_small_file(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return std::nullopt;
-  std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::string content;
+  char block[4096];
+  while (file.read(block, sizeof block) || file.gcount() > 0) {
+    content.append(block, static_cast<std::size_t>(file.gcount()));
+    if (content.size() > MAX_STATE_BYTES) return std::nullopt;
+  }
   if (file.bad()) return std::nullopt;
   return content;
 }
@@ -85,9 +95,10 @@ Json parse_state(const std::string& text) {
   // one is no usage state this program wrote.
   if (text.starts_with(BYTE_ORDER_MARK)) return Json::object();
   bool too_deep = false;
+  // Past the limit nothing more is built: the answer is already "empty".
   const auto watch_depth = [&too_deep](int depth, Json::parse_event_t, Json&) {
     if (depth > MAX_NESTING) too_deep = true;
-    return true;
+    return !too_deep;
   };
   Json value = Json::parse(text, watch_depth, /*allow_exceptions=*/false);
   if (too_deep || !value.is_object()) return Json::object();
@@ -105,9 +116,9 @@ std::filesystem::path AppSettings::usage_state_file() const { return utils::app_
 
 Json AppSettings::_read_usage_state() const {
   try {
-    const std::optional<std::string> text = read_whole_file(usage_state_file());
+    const std::optional<std::string> text = read_small_file(usage_state_file());
     return text ? parse_state(*text) : Json::object();
-  } catch (const std::system_error&) {  // the folder, or reading what is no file
+  } catch (const std::exception&) {  // the folder, reading what is no file, memory
     return Json::object();
   }
 }
@@ -117,7 +128,7 @@ void AppSettings::_write_usage_state(const Json& state) const {
     // Rewritten in place: the file is small and only this program reads it.
     std::ofstream file(usage_state_file(), std::ios::binary | std::ios::trunc);
     file << utils::dump_ascii_json(state);
-  } catch (const std::system_error&) {
+  } catch (const std::exception&) {
     // A lost write only loses this one change; the next start tries again.
   }
 }

@@ -135,6 +135,16 @@ TEST_F(UsageState, CountsReadFromTheFile) {
   EXPECT_EQ(content(), R"({"nag": 1.0})");  // reading never rewrites
 }
 
+TEST_F(UsageState, AFileFarLargerThanAnyStateReadsAsEmpty) {
+  const auto padded = [](std::size_t pad) { return R"({"uses": 5, "pad": ")" + std::string(pad, 'x') + R"("})"; };
+  put(padded(512 * 1024));
+  EXPECT_EQ(settings_.pending_count(), 5);
+  put(padded(4 * 1024 * 1024));
+  EXPECT_EQ(settings_.pending_count(), 1);
+  settings_.record_use();
+  EXPECT_EQ(content(), R"({"uses": 1})");
+}
+
 TEST_F(UsageState, WithoutTheFile) {
   EXPECT_EQ(settings_.usage_ping_event(), "first_run");
   EXPECT_EQ(settings_.pending_count(), 1);
