@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -16,15 +17,20 @@ std::string environment(const char* name) {
   return value == nullptr ? std::string() : std::string(value);
 }
 
+// The size the system suggests is only a hint: an entry from a directory
+// service can be longer, so the buffer grows until the entry fits.
 std::string password_database_home() {
-  long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+  constexpr std::size_t largest_buffer = 1 << 20;
+  const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384);
   passwd entry{};
   passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
-      found->pw_dir == nullptr) {
-    return {};
+  int failure = 0;
+  while ((failure = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
+         buffer.size() < largest_buffer) {
+    buffer.resize(buffer.size() * 2);
   }
+  if (failure != 0 || found == nullptr || found->pw_dir == nullptr) return {};
   return found->pw_dir;
 }
 
