@@ -92,8 +92,9 @@ std::optional<std::string> read_small_file(const std::filesystem::path& path) {
 
 Json parse_state(const std::string& text) {
   // The parser would skip a byte-order mark silently; a file that starts with
-  // one is no usage state this program wrote.
-  if (text.starts_with(BYTE_ORDER_MARK)) return Json::object();
+  // one is no usage state this program wrote. It would also take a NUL byte
+  // for the end of the text, though JSON allows none anywhere.
+  if (text.starts_with(BYTE_ORDER_MARK) || text.find('\0') != std::string::npos) return Json::object();
   bool too_deep = false;
   // Past the limit nothing more is built: the answer is already "empty".
   const auto watch_depth = [&too_deep](int depth, Json::parse_event_t, Json&) {

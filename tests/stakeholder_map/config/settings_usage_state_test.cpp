@@ -90,6 +90,8 @@ TEST_F(UsageState, EachChangeRewritesTheFileByteForByte) {
       {"", record_use, R"({"uses": 1})"},
       {R"({"uses": 5)", record_use, R"({"uses": 1})"},
       {R"({"uses": 5} x)", record_use, R"({"uses": 1})"},
+      {std::string("{\"uses\": 5}\0 x", 14), record_use, R"({"uses": 1})"},
+      {std::string("{\"uses\": 5}\0", 12), record_use, R"({"uses": 1})"},
       {R"({"uses": NaN})", record_use, R"({"uses": 1})"},
       {R"({"uses": 5, "d": )" + deep + "}", record_use, R"({"uses": 1})"},
       // Reports and reminders.
