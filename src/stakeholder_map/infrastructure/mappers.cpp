@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "stakeholder_map/domain/text.hpp"
+#include "stakeholder_map/infrastructure/json_number_literals.hpp"
 #include "stakeholder_map/infrastructure/timestamp_text.hpp"
 
 namespace stakeholder_map::infrastructure {
@@ -135,7 +136,8 @@ int whole_number_from(const std::optional<dom::element>& value, std::string_view
     case element_type::UINT64: return saturated(static_cast<long double>(value->get_uint64().value_unsafe()));
     case element_type::DOUBLE: {
       const double number = value->get_double().value_unsafe();
-      if (!std::isfinite(number)) throw refused();
+      // NaN and the infinities reach here as their stand-in.
+      if (!std::isfinite(number) || std::fabs(number) == kNonFiniteStandIn) throw refused();
       return saturated(std::trunc(number));
     }
     case element_type::BOOL: return value->get_bool().value_unsafe() ? 1 : 0;

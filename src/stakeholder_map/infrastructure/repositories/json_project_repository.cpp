@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -18,6 +17,7 @@
 #include "stakeholder_map/domain/exceptions.hpp"
 #include "stakeholder_map/domain/text.hpp"
 #include "stakeholder_map/infrastructure/atomic_file.hpp"
+#include "stakeholder_map/infrastructure/json_number_literals.hpp"
 #include "stakeholder_map/infrastructure/json_text_writer.hpp"
 #include "stakeholder_map/infrastructure/mappers.hpp"
 #include "stakeholder_map/utils/logging_config.hpp"
@@ -133,17 +133,6 @@ std::string encode(std::string text, const std::string& encoding) {
   return convert(text, encoding, "UTF-8", unencodable);
 }
 
-// Integers beyond 64 bits are valid JSON that simdjson refuses. nlohmann
-// reads them as floating-point numbers; written out again, the document is
-// one simdjson takes, and such a score still fails its range check.
-std::optional<simdjson::padded_string> with_wide_numbers_narrowed(std::string_view text) {
-  try {
-    return simdjson::padded_string(nlohmann::ordered_json::parse(text.begin(), text.end()).dump());
-  } catch (const nlohmann::json::exception&) {
-    return std::nullopt;
-  }
-}
-
 }  // namespace
 
 JsonProjectRepository::JsonProjectRepository(std::string encoding)
@@ -164,9 +153,12 @@ domain::Project JsonProjectRepository::load(const fs::path& source) {
 
   auto parsed = _parser->parse(simdjson::padded_string_view(text.data(), text.size(), text.capacity()));
   std::optional<simdjson::padded_string> narrowed;
-  if (parsed.error() == simdjson::NUMBER_ERROR) {
-    narrowed = with_wide_numbers_narrowed(text);
-    if (narrowed) parsed = _parser->parse(*narrowed);
+  if (parsed.error()) {
+    // Only a file that simdjson refuses pays for this second look.
+    if (auto rewritten = with_wide_numbers_narrowed(text)) {
+      narrowed.emplace(*rewritten);
+      parsed = _parser->parse(*narrowed);
+    }
   }
   if (parsed.error()) broken_json(source, simdjson::error_message(parsed.error()));
 

@@ -191,8 +191,39 @@ INSTANTIATE_TEST_SUITE_P(
         LoadFailure{"huge_negative_integer",
                     content("{\"name\": \"P\", \"stakeholders\": [{\"name\": \"A\", \"interest\": "
                             "-99999999999999999999999}]}"),
-                    "ValidationError", "interest: " + kScoreRange}),
+                    "ValidationError", "interest: " + kScoreRange},
+        LoadFailure{"integer_of_400_digits",
+                    content("{\"name\": \"P\", \"stakeholders\": [{\"name\": \"A\", \"influence\": 9" +
+                            std::string(399, '0') + "}]}"),
+                    "ValidationError", "influence: " + kScoreRange},
+        LoadFailure{"nan_score",
+                    content("{\"name\": \"P\", \"stakeholders\": [{\"name\": \"A\", \"influence\": NaN}]}"),
+                    "ContentError", "Isi file proyek tidak valid: \"influence\" bukan bilangan bulat"},
+        LoadFailure{"infinite_score",
+                    content("{\"name\": \"P\", \"stakeholders\": [{\"name\": \"A\", \"interest\": -Infinity}]}"),
+                    "ContentError", "Isi file proyek tidak valid: \"interest\" bukan bilangan bulat"},
+        LoadFailure{"score_beyond_any_double",
+                    content("{\"name\": \"P\", \"stakeholders\": [{\"name\": \"A\", \"interest\": 1e400}]}"),
+                    "ContentError", "Isi file proyek tidak valid: \"interest\" bukan bilangan bulat"},
+        LoadFailure{"nan_as_tags", content("{\"name\": \"P\", \"stakeholders\": [{\"name\": \"A\", \"tags\": NaN}]}"),
+                    "ContentError", "Isi file proyek tidak valid: \"tags\" bukan daftar"},
+        LoadFailure{"misspelt_literal", content("{\"name\": \"P\", \"x\": Nan}"), "DomainError",
+                    "File proyek tidak valid (JSON rusak): {path}"},
+        LoadFailure{"huge_integer_beside_deep_nesting",
+                    content("{\"x\": 123456789012345678901234567890, \"y\": " + std::string(100'000, '[') +
+                            std::string(100'000, ']') + "}"),
+                    "DomainError", "File proyek tidak valid (JSON rusak): {path}"}),
     [](const ::testing::TestParamInfo<LoadFailure>& info) { return std::string(info.param.name); });
+
+TEST_F(JsonProjectRepositoryTest, NanAndInfinityWhereNothingReadsThemLoad) {
+  write_bytes(folder_ / "p.smap.json",
+              "{\"schema_version\": NaN, \"name\": \"P\", \"extra\": [Infinity, -Infinity, 1e999], "
+              "\"stakeholders\": [{\"name\": \"NaN\", \"note_of_another_program\": NaN}]}");
+  const domain::Project project = repository_.load(folder_ / "p.smap.json");
+  EXPECT_EQ(project.name, "P");
+  ASSERT_EQ(project.stakeholders.size(), 1u);
+  EXPECT_EQ(project.stakeholders[0]->name, "NaN");
+}
 
 TEST_F(JsonProjectRepositoryTest, UnreadableFileIsAFileSystemError) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
