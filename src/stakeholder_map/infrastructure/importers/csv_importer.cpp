@@ -1,19 +1,13 @@
 #include "stakeholder_map/infrastructure/importers/csv_importer.hpp"
 
-#include <fcntl.h>
 #include <glib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <exception>
 #include <limits>
-#include <memory>
-#include <system_error>
 #include <tuple>
 #include <unordered_map>
 
@@ -21,6 +15,7 @@
 #include "stakeholder_map/domain/exceptions.hpp"
 #include "stakeholder_map/domain/text.hpp"
 #include "stakeholder_map/infrastructure/csv_dialect.hpp"
+#include "stakeholder_map/infrastructure/whole_file.hpp"
 #include "stakeholder_map/utils/logging_config.hpp"
 
 namespace stakeholder_map::infrastructure {
@@ -52,30 +47,6 @@ std::string trimmed(std::string_view text) {
 // ---- Reading the file -----------------------------------------------------
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-std::string read_bytes(const std::filesystem::path& source) {
-  const auto fail = [&](const char* what) {
-    return std::filesystem::filesystem_error(what, source,
-                                             std::error_code(errno, std::system_category()));
-  };
-  const int descriptor = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) throw fail("cannot open file");
-  const std::unique_ptr<const int, void (*)(const int*)> closer(&descriptor,
-                                                                [](const int* fd) { ::close(*fd); });
-  std::string bytes;
-  struct stat status {};
-  if (::fstat(descriptor, &status) == 0 && status.st_size > 0) {
-    bytes.reserve(static_cast<std::size_t>(status.st_size));
-  }
-  std::array<char, 1 << 16> block;
-  while (true) {
-    const ssize_t count = ::read(descriptor, block.data(), block.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) throw fail("cannot read file");
-    if (count == 0) return bytes;
-    bytes.append(block.data(), static_cast<std::size_t>(count));
-  }
-}
 
 // The position of the first byte that is not part of well-formed UTF-8.
 // NUL is a character like any other here, though GLib stops at it.
@@ -125,7 +96,7 @@ void unify_line_breaks(std::string& text) {
 std::string read_text(const std::filesystem::path& source) {
   std::string text;
   try {
-    text = read_bytes(source);
+    text = read_whole_file(source);
   } catch (const std::filesystem::filesystem_error& error) {
     std::throw_with_nested(domain::DomainError(std::string(kReadFailed) + error.code().message() +
                                                ": '" + source.string() + "'"));

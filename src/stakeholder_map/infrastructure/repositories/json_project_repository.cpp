@@ -1,16 +1,12 @@
 #include "stakeholder_map/infrastructure/repositories/json_project_repository.hpp"
 
-#include <fcntl.h>
 #include <glib.h>
 #include <simdjson.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <exception>
 #include <optional>
-#include <system_error>
 #include <utility>
 
 #include "stakeholder_map/application/path_suffix.hpp"
@@ -20,6 +16,7 @@
 #include "stakeholder_map/infrastructure/json_number_literals.hpp"
 #include "stakeholder_map/infrastructure/json_text_writer.hpp"
 #include "stakeholder_map/infrastructure/mappers.hpp"
+#include "stakeholder_map/infrastructure/whole_file.hpp"
 #include "stakeholder_map/utils/logging_config.hpp"
 
 namespace stakeholder_map::infrastructure {
@@ -37,44 +34,6 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     // The parse error stays attached as the cause (std::rethrow_if_nested).
     std::throw_with_nested(domain::DomainError("File proyek tidak valid (JSON rusak): " + source.string()));
   }
-}
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() { ::close(fd_); }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// The whole file, with spare capacity behind it for the JSON parser, which
-// reads a little past the end of its input.
-std::string read_whole_file(const fs::path& source) {
-  const auto failed = [&](const char* what, int error_number) {
-    return fs::filesystem_error(what, source, std::error_code(error_number, std::system_category()));
-  };
-  const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw failed("cannot open the project file", errno);
-  const FileDescriptor file(fd);
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) throw failed("cannot examine the project file", errno);
-  if (S_ISDIR(info.st_mode)) throw failed("cannot read the project file", EISDIR);
-  std::string bytes(static_cast<std::size_t>(info.st_size) + simdjson::SIMDJSON_PADDING, '\0');
-  std::size_t size = 0;
-  for (;;) {
-    if (size == bytes.size()) bytes.resize(bytes.size() * 2);  // the file grew since fstat
-    const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw failed("cannot read the project file", errno);
-    if (got == 0) break;
-    size += static_cast<std::size_t>(got);
-  }
-  bytes.resize(size);
-  return bytes;
 }
 
 bool names_utf8(std::string_view encoding) {
@@ -145,7 +104,7 @@ domain::Project JsonProjectRepository::load(const fs::path& source) {
   if (::stat(source.c_str(), &info) != 0) {
     throw domain::DomainError("File proyek tidak ditemukan: " + source.string());
   }
-  std::string text = decode(read_whole_file(source), _encoding, source);
+  std::string text = decode(read_whole_file(source, simdjson::SIMDJSON_PADDING), _encoding, source);
   // A byte-order mark is not JSON; most parsers skip it, this file format
   // does not allow it.
   if (text.starts_with(kByteOrderMark)) broken_json(source, "byte-order mark before the JSON text");

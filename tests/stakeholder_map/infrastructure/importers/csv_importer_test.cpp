@@ -1,6 +1,7 @@
 #include "stakeholder_map/infrastructure/importers/csv_importer.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <optional>
@@ -262,6 +263,18 @@ TEST(CsvImport, FolderCannotBeRead) {
   } catch (const DomainError& error) {
     EXPECT_EQ(std::string(error.what()),
               "Gagal membaca berkas: Is a directory: '" + folder.path().string() + "'");
+  }
+}
+
+TEST(CsvImport, FifoIsRefusedInsteadOfWaitedOn) {
+  const sandikar_test::TempDir folder;
+  const std::filesystem::path fifo = folder / "pipa.csv";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  try {
+    CsvImporter().load(fifo);
+    FAIL() << "no error";
+  } catch (const DomainError& error) {
+    EXPECT_EQ(std::string(error.what()), "Gagal membaca berkas: Invalid argument: '" + fifo.string() + "'");
   }
 }
 

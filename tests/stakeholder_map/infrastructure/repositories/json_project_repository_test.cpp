@@ -178,6 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "File proyek tidak dapat dibaca sebagai teks utf-8 (byte tidak valid pada posisi 11): {path}"},
         LoadFailure{"directory", [](const fs::path& path) { fs::create_directory(path); }, "filesystem_error",
                     "Is a directory"},
+        LoadFailure{"fifo", [](const fs::path& path) { ::mkfifo(path.c_str(), 0600); }, "filesystem_error",
+                    "Invalid argument"},
         LoadFailure{"null_name", content("{\"name\": null}"), "ValidationError", "name: nama proyek wajib diisi"},
         LoadFailure{"score_6", content("{\"name\": \"P\", \"stakeholders\": [{\"name\": \"A\", \"influence\": 6}]}"),
                     "ValidationError", "influence: " + kScoreRange},
