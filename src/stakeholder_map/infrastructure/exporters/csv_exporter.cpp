@@ -1,12 +1,14 @@
 #include "stakeholder_map/infrastructure/exporters/csv_exporter.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "stakeholder_map/application/path_suffix.hpp"
 #include "stakeholder_map/infrastructure/csv_dialect.hpp"
@@ -35,8 +37,23 @@ std::filesystem::filesystem_error file_error(const char* what, const std::filesy
 class OutputFile {
  public:
   explicit OutputFile(std::filesystem::path path) : path_(std::move(path)) {
-    descriptor_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // O_NONBLOCK: a FIFO without a reader fails at once instead of holding
+    // the program; one with a reader, or a device, is refused below.
+    descriptor_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
     if (descriptor_ < 0) throw file_error("cannot open file for writing", path_);
+    struct stat info {};
+    const bool examined = ::fstat(descriptor_, &info) == 0;
+    if (!examined || !S_ISREG(info.st_mode)) {
+      const int error = examined ? EINVAL : errno;
+      ::close(std::exchange(descriptor_, -1));
+      errno = error;
+      throw file_error(examined ? "not a regular file" : "cannot examine file", path_);
+    }
+    // Through a symbolic link the bytes land in the file it points at, and
+    // that file is the one to remove after a failure, not the link.
+    std::error_code unresolved;
+    written_ = std::filesystem::canonical(path_, unresolved);
+    if (unresolved) written_ = path_;
   }
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -44,7 +61,7 @@ class OutputFile {
     if (descriptor_ < 0) return;
     ::close(descriptor_);
     std::error_code ignored;
-    std::filesystem::remove(path_, ignored);
+    std::filesystem::remove(written_, ignored);
   }
 
   void write(std::string_view bytes) {
@@ -67,13 +84,14 @@ class OutputFile {
     if (::close(descriptor) != 0) {
       const auto error = file_error("cannot close file", path_);
       std::error_code ignored;
-      std::filesystem::remove(path_, ignored);
+      std::filesystem::remove(written_, ignored);
       throw error;
     }
   }
 
  private:
   std::filesystem::path path_;
+  std::filesystem::path written_;  // path_ with symbolic links resolved
   int descriptor_ = -1;
 };
 

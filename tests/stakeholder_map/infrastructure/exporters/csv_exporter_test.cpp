@@ -1,6 +1,10 @@
 #include "stakeholder_map/infrastructure/exporters/csv_exporter.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
 
 #include <fstream>
 #include <iterator>
@@ -123,21 +127,76 @@ TEST(CsvExport, FolderThatCannotBeCreatedRaisesTheFileSystemError) {
   }
 }
 
+// While it lives, files may grow to `bytes` at most: a write beyond fails
+// with EFBIG as a write to a full disk fails, part-way through an export.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : previous_handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  void (*previous_handler_)(int);
+  rlimit saved_{};
+};
+
 TEST(CsvExport, FailedWriteRaisesAndLeavesNoPartialFile) {
-  // Every write to /dev/full fails as on a full disk.
   const sandikar_test::TempDir folder;
   const std::filesystem::path target = folder / "penuh.csv";
-  std::filesystem::create_symlink("/dev/full", target);
   const sandikar_test::LogCapture log;
   try {
+    const FileSizeLimit limit(100);
     CsvExporter().export_to(sample_stakeholders(), target);
     FAIL() << "no error";
   } catch (const std::filesystem::filesystem_error& error) {
-    EXPECT_EQ(error.code(), std::errc::no_space_on_device);
+    EXPECT_EQ(error.code(), std::errc::file_too_large);
     EXPECT_EQ(error.path1(), target);
   }
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(target)));
   EXPECT_TRUE(log.records().empty());
+}
+
+TEST(CsvExport, FailedWriteThroughALinkRemovesTheFileWrittenNotTheLink) {
+  const sandikar_test::TempDir folder;
+  const std::filesystem::path real = folder / "asli.csv";
+  std::ofstream(real, std::ios::binary) << "lama";
+  const std::filesystem::path link = folder / "tautan.csv";
+  std::filesystem::create_symlink(real, link);
+  {
+    const FileSizeLimit limit(100);
+    EXPECT_THROW(CsvExporter().export_to(sample_stakeholders(), link), std::filesystem::filesystem_error);
+  }
+  EXPECT_FALSE(std::filesystem::exists(real));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+}
+
+TEST(CsvExport, ADeviceOrFifoIsRefusedAtOnceAndLeftAlone) {
+  const sandikar_test::TempDir folder;
+  const std::filesystem::path device_link = folder / "perangkat.csv";
+  std::filesystem::create_symlink("/dev/full", device_link);
+  try {
+    CsvExporter().export_to(sample_stakeholders(), device_link);
+    FAIL() << "a device was written";
+  } catch (const std::filesystem::filesystem_error& error) {
+    EXPECT_EQ(error.code(), std::errc::invalid_argument);
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(device_link));
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+
+  // Without a reader, opening a FIFO for writing would wait for one.
+  const std::filesystem::path fifo = folder / "pipa.csv";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_THROW(CsvExporter().export_to(sample_stakeholders(), fifo), std::filesystem::filesystem_error);
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 TEST(CsvExport, ExportThenImportGivesTheSameInputs) {
