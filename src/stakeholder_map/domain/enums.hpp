@@ -6,6 +6,7 @@
 // files carry). The tables below list the members in declaration order, which
 // is also the order of iteration everywhere in the program.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -149,23 +150,90 @@ E enum_from_value(std::string_view value) {
   throw InvalidEnumValue("'" + std::string(value) + "' is not a valid value");
 }
 
+namespace enum_texts {
+
+template <DomainEnum E>
+constexpr bool all_ascii() {
+  for (const auto& entry : EnumTable<E>::members) {
+    if (!is_ascii(entry.name) || !is_ascii(entry.value) || !is_ascii(entry.label)) return false;
+  }
+  return true;
+}
+
+template <DomainEnum E>
+constexpr std::size_t longest_text() {
+  std::size_t longest = 0;
+  for (const auto& entry : EnumTable<E>::members) {
+    longest = std::max({longest, entry.name.size(), entry.value.size(), entry.label.size()});
+  }
+  return longest;
+}
+
+// True when the ASCII `text`, lower-cased, is `lowered`.
+constexpr bool lowers_to(std::string_view text, std::string_view lowered) {
+  if (text.size() != lowered.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (ascii_lower(text[i]) != lowered[i]) return false;
+  }
+  return true;
+}
+
+// The member whose label, else whose name or value, lower-cased, is
+// `normalized`; each pass in declaration order.
+template <DomainEnum E>
+std::optional<E> member_matching(std::string_view normalized) {
+  if (normalized.empty()) return std::nullopt;
+  for (const auto& entry : EnumTable<E>::members) {
+    if (lowers_to(entry.label, normalized)) return entry.member;
+  }
+  for (const auto& entry : EnumTable<E>::members) {
+    if (lowers_to(entry.name, normalized) || lowers_to(entry.value, normalized)) {
+      return entry.member;
+    }
+  }
+  return std::nullopt;
+}
+
+// An ASCII text as utf8_lower(collapse_white_space(text)) gives it, written
+// into `buffer`; none when it does not fit.
+template <std::size_t N>
+std::optional<std::string_view> ascii_matching_form(std::string_view text,
+                                                    std::array<char, N>& buffer) {
+  std::size_t length = 0;
+  bool blank_pending = false;
+  for (const char c : text) {
+    if (is_white_space(static_cast<unsigned char>(c))) {
+      blank_pending = length > 0;
+      continue;
+    }
+    if (length + (blank_pending ? 2 : 1) > N) return std::nullopt;
+    if (blank_pending) buffer[length++] = ' ';
+    blank_pending = false;
+    buffer[length++] = ascii_lower(c);
+  }
+  return std::string_view(buffer.data(), length);
+}
+
+}  // namespace enum_texts
+
 // The member a person meant by `text` (a CSV cell), else `fallback`. The text
 // is compared with runs of white space collapsed to one blank and in lower
 // case. All labels are tried before any name or value, each pass in
 // declaration order; for Quadrant the long label counts, not the short one.
 template <DomainEnum E>
 E enum_from_label(std::optional<std::string_view> text, E fallback) {
-  const std::string normalized = utf8_lower(collapse_white_space(text.value_or("")));
-  if (normalized.empty()) return fallback;
-  for (const auto& entry : EnumTable<E>::members) {
-    if (utf8_lower(entry.label) == normalized) return entry.member;
+  // The table texts are lower-cased while comparing, which is exact only
+  // for ASCII; the text itself gets the full Unicode lower-casing.
+  static_assert(enum_texts::all_ascii<E>(), "enumeration texts must be ASCII");
+  const std::string_view raw = text.value_or("");
+  if (is_ascii(raw)) {
+    // The common case (CSV cells), matched without allocating. A text
+    // longer than every table text matches none of them.
+    std::array<char, enum_texts::longest_text<E>()> buffer;
+    const auto normalized = enum_texts::ascii_matching_form(raw, buffer);
+    return normalized ? enum_texts::member_matching<E>(*normalized).value_or(fallback) : fallback;
   }
-  for (const auto& entry : EnumTable<E>::members) {
-    if (utf8_lower(entry.name) == normalized || utf8_lower(entry.value) == normalized) {
-      return entry.member;
-    }
-  }
-  return fallback;
+  return enum_texts::member_matching<E>(utf8_lower(collapse_white_space(raw))).value_or(fallback);
 }
 
 }  // namespace stakeholder_map::domain

@@ -25,6 +25,12 @@ template <typename Visit>
 void for_each_character(std::string_view valid, Visit visit) {
   std::size_t position = 0;
   while (position < valid.size()) {
+    const auto lead = static_cast<unsigned char>(valid[position]);
+    if (lead < 0x80) {  // ASCII: the byte is the code point
+      visit(Character{lead, position, position + 1});
+      ++position;
+      continue;
+    }
     const char* start = valid.data() + position;
     const char* next = g_utf8_next_char(start);
     const auto end = static_cast<std::size_t>(next - valid.data());
@@ -33,11 +39,30 @@ void for_each_character(std::string_view valid, Visit visit) {
   }
 }
 
+// `text` itself when it is valid UTF-8 without NULs (nearly always), else
+// its repaired copy, kept in `repaired`. Spares the copy on the common path.
+std::string_view valid_utf8(std::string_view text, std::string& repaired) {
+  if (g_utf8_validate_len(text.data(), text.size(), nullptr)) return text;
+  repaired = make_valid_utf8(text);
+  return repaired;
+}
+
+// Lower-casing and case folding agree with plain ASCII lower-casing on ASCII
+// text, which is most of what the program maps (CSV cells, labels, queries);
+// it is done here without GLib's allocations.
+std::string ascii_lowered(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) c = ascii_lower(c);
+  return lowered;
+}
+
 // GLib's case mappings stop at a NUL, so each NUL-free stretch is mapped on
 // its own and the NULs are copied between them.
 template <typename Mapping>
 std::string map_between_nuls(std::string_view text, Mapping mapping) {
-  const std::string valid = make_valid_utf8(text);
+  if (is_ascii(text)) return ascii_lowered(text);
+  std::string repaired;
+  const std::string_view valid = valid_utf8(text, repaired);
   std::string result;
   result.reserve(valid.size());
   std::string_view rest = valid;
@@ -87,7 +112,8 @@ std::string make_valid_utf8(std::string_view text) {
 }
 
 std::string trim_white_space(std::string_view text) {
-  const std::string valid = make_valid_utf8(text);
+  std::string repaired;
+  const std::string_view valid = valid_utf8(text, repaired);
   std::size_t begin = valid.size();
   std::size_t end = 0;
   for_each_character(valid, [&](const Character& c) {
@@ -95,11 +121,12 @@ std::string trim_white_space(std::string_view text) {
     if (begin == valid.size()) begin = c.begin;
     end = c.end;
   });
-  return begin < end ? valid.substr(begin, end - begin) : std::string();
+  return begin < end ? std::string(valid.substr(begin, end - begin)) : std::string();
 }
 
 std::vector<std::string> split_white_space(std::string_view text) {
-  const std::string valid = make_valid_utf8(text);
+  std::string repaired;
+  const std::string_view valid = valid_utf8(text, repaired);
   std::vector<std::string> pieces;
   std::string piece;
   for_each_character(valid, [&](const Character& c) {
@@ -115,11 +142,20 @@ std::vector<std::string> split_white_space(std::string_view text) {
 }
 
 std::string collapse_white_space(std::string_view text) {
+  std::string repaired;
+  const std::string_view valid = valid_utf8(text, repaired);
   std::string joined;
-  for (const std::string& piece : split_white_space(text)) {
-    if (!joined.empty()) joined += ' ';
-    joined += piece;
-  }
+  joined.reserve(valid.size());
+  bool blank_pending = false;
+  for_each_character(valid, [&](const Character& c) {
+    if (is_white_space(c.code_point)) {
+      blank_pending = !joined.empty();
+      return;
+    }
+    if (blank_pending) joined += ' ';
+    blank_pending = false;
+    joined.append(valid, c.begin, c.end - c.begin);
+  });
   return joined;
 }
 

@@ -35,6 +35,17 @@ std::vector<std::string> split_white_space(std::string_view text);
 // "  a \t b\n" gives "a b".
 std::string collapse_white_space(std::string_view text);
 
+// True when every byte of the text is ASCII (below 0x80).
+constexpr bool is_ascii(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+// The ASCII letter A-Z in lower case; every other byte unchanged.
+constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 // Unicode lower-case mapping (g_utf8_strdown), e.g. for matching labels and
 // search text. Characters may change their byte length.
 std::string utf8_lower(std::string_view text);

@@ -122,6 +122,23 @@ TEST(EnumFromLabel, QuadrantMatchesItsLongLabelNotTheShortOne) {
   }
 }
 
+TEST(EnumFromLabel, NonAsciiTextIsLowerCasedTheUnicodeWay) {
+  // KELVIN SIGN lower-cases to the ASCII letter k.
+  EXPECT_EQ(enum_from_label<StakeholderType>("\u212AELOMPOK", StakeholderType::INDIVIDUAL),
+            StakeholderType::GROUP);
+  EXPECT_EQ(enum_from_label<CommChannel>("\u3000Laporan\u2003TERTULIS\u00A0", CommChannel::UNSET),
+            CommChannel::LAPORAN);
+}
+
+TEST(EnumFromLabel, TextLongerThanEveryLabelGivesTheFallback) {
+  const std::string long_label = "Kelola Secara Intensif (Key Player)";
+  EXPECT_EQ(enum_from_label<Quadrant>("  " + long_label + "  ", Quadrant::MONITOR),
+            Quadrant::KEY_PLAYER);
+  EXPECT_EQ(enum_from_label<Quadrant>(long_label + "!", Quadrant::MONITOR), Quadrant::MONITOR);
+  EXPECT_EQ(enum_from_label<Attitude>(std::string(100000, 'x'), Attitude::NEUTRAL),
+            Attitude::NEUTRAL);
+}
+
 TEST(EnumFromLabel, InvalidUtf8NeverMatchesAndNeverFails) {
   EXPECT_EQ(enum_from_label<Attitude>("Netral\xFF", Attitude::UNKNOWN), Attitude::UNKNOWN);
   EXPECT_EQ(enum_from_label<Attitude>("\xC3", Attitude::UNKNOWN), Attitude::UNKNOWN);

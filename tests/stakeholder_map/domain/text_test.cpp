@@ -78,8 +78,20 @@ TEST(TextHelpers, RepairInvalidInputAndKeepNuls) {
   EXPECT_EQ(trim_white_space(" \xFF x \xFE "), fffd + " x " + fffd);
   EXPECT_EQ(split_white_space("\xC3 ok"), (std::vector<std::string>{fffd, "ok"}));
   EXPECT_EQ(utf8_lower("A\0B\xFF"s), "a\0b"s + fffd);
+  EXPECT_EQ(utf8_lower("A\0B"s), "a\0b"s);
   EXPECT_EQ(utf8_casefold("\0X"s), "\0x"s);
   EXPECT_EQ(trim_white_space("\0 "s), "\0"s);
+  EXPECT_EQ(collapse_white_space(" \xFF \0\t x "s), fffd + " \0 x"s);
+}
+
+TEST(IsAscii, HoldsOnlyWhenEveryByteIsBelow0x80) {
+  EXPECT_TRUE(is_ascii(""));
+  EXPECT_TRUE(is_ascii("Laporan tertulis\x7F\0"s));
+  EXPECT_FALSE(is_ascii("Belum\u00A0diketahui"));
+  EXPECT_FALSE(is_ascii("\x80"));
+  EXPECT_EQ(ascii_lower('Q'), 'q');
+  EXPECT_EQ(ascii_lower('@'), '@');
+  EXPECT_EQ(ascii_lower('\xC9'), '\xC9');
 }
 
 }  // namespace

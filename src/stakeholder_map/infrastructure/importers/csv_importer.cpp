@@ -8,8 +8,6 @@
 #include <cmath>
 #include <exception>
 #include <limits>
-#include <tuple>
-#include <unordered_map>
 
 #include "stakeholder_map/domain/enums.hpp"
 #include "stakeholder_map/domain/exceptions.hpp"
@@ -412,30 +410,6 @@ const std::array<std::string_view, CsvImporter::kColumnCount> CsvImporter::kColu
     "pengaruh", "kepentingan", "email",  "telepon", "catatan",            "tag",
     "rencana engagement", "frekuensi komunikasi", "kanal komunikasi", "penanggung jawab"};
 
-class CsvImporter::LabelMemo {
- public:
-  // The member `cell` names, else `fallback`, as domain::enum_from_label.
-  template <domain::DomainEnum E>
-  E member(const std::string& cell, E fallback) {
-    if (cell.empty()) return fallback;
-    auto& known = std::get<Memo<E>>(memos_);
-    if (const auto found = known.find(cell); found != known.end()) return found->second;
-    const E member = domain::enum_from_label(cell, fallback);
-    // A file full of distinct free texts must not grow the memo without end.
-    if (known.size() < kLimit) known.emplace(cell, member);
-    return member;
-  }
-
- private:
-  static constexpr std::size_t kLimit = 256;
-  template <typename E>
-  using Memo = std::unordered_map<std::string, E>;
-  // One memo per enumeration; each is used with one fallback only.
-  std::tuple<Memo<domain::StakeholderType>, Memo<domain::StakeholderCategory>, Memo<domain::Attitude>,
-             Memo<domain::CommFrequency>, Memo<domain::CommChannel>>
-      memos_;
-};
-
 namespace {
 
 bool has_name_column(const CsvImporter::HeaderMap& header_map) {
@@ -468,10 +442,9 @@ application::ImportResult CsvImporter::load(const std::filesystem::path& source)
   const HeaderMap header_map = read_heading(text, reader);
   application::ImportResult result;
   Record raw;
-  LabelMemo labels;
   while (reader.next(raw)) {
     if (raw.empty()) continue;  // a line with no characters at all is no record
-    if (auto row = _parse_row(raw, header_map, labels)) {
+    if (auto row = _parse_row(raw, header_map)) {
       result.rows.push_back(std::move(*row));
     } else {
       ++result.skipped;
@@ -501,12 +474,11 @@ std::string CsvImporter::_get(const Record& raw, const HeaderMap& header_map, Co
 }
 
 std::optional<application::StakeholderInput> CsvImporter::_parse_row(const Record& raw,
-                                                                    const HeaderMap& header_map,
-                                                                    LabelMemo& labels) const {
+                                                                    const HeaderMap& header_map) const {
   std::string name = _get(raw, header_map, Column::NAMA);
   if (name.empty()) return std::nullopt;
   const auto cell = [&](Column key) { return _get(raw, header_map, key); };
-  const auto member = [&](Column key, auto fallback) { return labels.member(cell(key), fallback); };
+  const auto member = [&](Column key, auto fallback) { return domain::enum_from_label(cell(key), fallback); };
   using namespace domain;
   return application::StakeholderInput{
       .name = std::move(name),

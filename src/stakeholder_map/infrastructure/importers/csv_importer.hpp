@@ -56,13 +56,9 @@ class CsvImporter : public application::Importer {
   // such column or the record is too short to reach it.
   std::string _get(const Record& raw, const HeaderMap& header_map, Column key) const;
 
-  // Remembers which member each enumeration cell text named, for one load:
-  // columns repeat a handful of texts, and matching one is costly.
-  class LabelMemo;
-
   // One data record as stakeholder input; none when it has no name.
-  std::optional<application::StakeholderInput> _parse_row(const Record& raw, const HeaderMap& header_map,
-                                                          LabelMemo& labels) const;
+  std::optional<application::StakeholderInput> _parse_row(const Record& raw,
+                                                          const HeaderMap& header_map) const;
 
   // A score 1 to 5 from a cell: a decimal number cut toward zero and brought
   // into range; anything that is not a number (a decimal comma included) or
