@@ -47,7 +47,11 @@ ProjectService::ProjectService(std::shared_ptr<ProjectRepository> repository)
   if (!repository_) throw std::invalid_argument("ProjectService needs a repository");
 }
 
-void ProjectService::subscribe(Listener listener) { listeners_.push_back(std::move(listener)); }
+void ProjectService::subscribe(Listener listener) {
+  // An empty one would fail at every later change, after the change.
+  if (!listener) throw std::invalid_argument("a listener must be callable");
+  listeners_.push_back(std::move(listener));
+}
 
 void ProjectService::notify() {
   const std::vector<Listener> listeners = listeners_;
@@ -71,19 +75,21 @@ std::string ProjectService::window_title() const {
 
 std::shared_ptr<domain::Project> ProjectService::new_project(std::string name,
                                                              std::string description) {
-  project_ = std::make_shared<domain::Project>(
+  const auto created = std::make_shared<domain::Project>(
       domain::ProjectFields{.name = std::move(name), .description = std::move(description)});
+  project_ = created;
   path_.reset();
   mark_changed();
-  return project_;
+  return created;
 }
 
 std::shared_ptr<domain::Project> ProjectService::open_project(const std::filesystem::path& path) {
-  project_ = std::make_shared<domain::Project>(repository_->load(path));
+  const auto loaded = std::make_shared<domain::Project>(repository_->load(path));
+  project_ = loaded;
   path_ = path;
   dirty_ = false;
   notify();
-  return project_;
+  return loaded;
 }
 
 std::filesystem::path ProjectService::save_project(
@@ -185,8 +191,13 @@ ImportResult ProjectService::import_stakeholders(Importer& importer,
   if (result.rows.empty()) return result;
   StakeholderList imported;
   imported.reserve(result.rows.size());
-  for (const StakeholderInput& row : result.rows) imported.push_back(stakeholder_from(row));
-  const auto active = project();
+  std::shared_ptr<domain::Project> active;
+  for (const StakeholderInput& row : result.rows) {
+    imported.push_back(stakeholder_from(row));
+    // The project is met after the first row, as if the rows were added one
+    // by one: a bad first row reports itself, a missing project comes next.
+    if (!active) active = project();
+  }
   for (auto& stakeholder : imported) active->add_stakeholder(std::move(stakeholder));
   mark_changed();
   return result;

@@ -34,6 +34,7 @@ class ProjectService {
   explicit ProjectService(std::shared_ptr<ProjectRepository> repository);
 
   // Appends; a listener subscribed twice is called twice. Never removed.
+  // An empty listener is refused with std::invalid_argument.
   void subscribe(Listener listener);
 
   // The active project; DomainError "Belum ada proyek yang dibuka." without one.
@@ -47,6 +48,8 @@ class ProjectService {
   std::string window_title() const;
 
   // Replaces any active project without asking (asking is the caller's job).
+  // Both return the project they made active, even when a listener has
+  // already replaced or closed it again.
   std::shared_ptr<domain::Project> new_project(std::string name, std::string description = "");
   std::shared_ptr<domain::Project> open_project(const std::filesystem::path& path);
   // Saves to `path` when given and not empty, else to the current path;

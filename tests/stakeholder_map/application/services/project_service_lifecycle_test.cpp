@@ -211,6 +211,37 @@ TEST(ProjectServiceListeners, AFailingListenerStopsTheRestButNotTheChange) {
   EXPECT_TRUE(service.is_dirty());
 }
 
+TEST(ProjectServiceListeners, AnEmptyListenerIsRefusedAtOnce) {
+  ProjectService service(std::make_shared<sandikar_test::FakeProjectRepository>());
+  EXPECT_THROW(service.subscribe(Listener{}), std::invalid_argument);
+  EXPECT_NO_THROW(service.new_project("Alpha"));
+}
+
+TEST(ProjectServiceListeners, NewAndOpenReturnTheirProjectWhenAListenerClosesIt) {
+  auto repository = std::make_shared<sandikar_test::FakeProjectRepository>();
+  ProjectService service(repository);
+  service.new_project("Alpha");
+  service.save_project("/a.smap.json");
+  bool closing = true;
+  service.subscribe([&] {
+    if (closing) {
+      closing = false;
+      service.close_project();
+    }
+  });
+
+  const auto created = service.new_project("Beta");
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(created->name, "Beta");
+  EXPECT_FALSE(service.has_project());
+
+  closing = true;
+  const auto opened = service.open_project("/a.smap.json");
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->name, "Alpha");
+  EXPECT_FALSE(service.has_project());
+}
+
 TEST(ProjectServiceListeners, NeedsARepository) {
   EXPECT_THROW(ProjectService(nullptr), std::invalid_argument);
 }

@@ -317,5 +317,29 @@ TEST_F(ProjectServiceImport, RowsWithoutAProjectFail) {
   EXPECT_EQ(notifications, 0);
 }
 
+// Without a project, the first row is checked before the missing project is
+// noticed, and the missing project before any later row.
+TEST_F(ProjectServiceImport, WithoutAProjectTheFirstRowIsCheckedFirst) {
+  service.close_project();
+  struct Case {
+    std::vector<StakeholderInput> rows;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{{.name = " "}, {.name = "B"}}, "name: nama stakeholder wajib diisi"},
+      {{{.name = "A"}, {.name = " "}}, "Belum ada proyek yang dibuka."},
+      {{{.name = "A", .influence = 0}}, "influence: harus di antara 1\u20135"},
+  };
+  for (const Case& c : cases) {
+    importer.result = {.rows = c.rows};
+    try {
+      service.import_stakeholders(importer, "/in.csv");
+      ADD_FAILURE() << "no failure for " << c.expected;
+    } catch (const DomainError& error) {
+      EXPECT_EQ(error.what(), c.expected);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace stakeholder_map::application
