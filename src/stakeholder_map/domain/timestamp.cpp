@@ -29,8 +29,9 @@ std::int64_t checked_days(std::int64_t wall_micros) {
       std::chrono::sys_days{std::chrono::year{1} / 1 / 1}.time_since_epoch().count();
   static const std::int64_t last =
       std::chrono::sys_days{std::chrono::year{9999} / 12 / 31}.time_since_epoch().count();
-  const std::int64_t day =
-      wall_micros >= 0 ? wall_micros / kMicrosPerDay : -((-wall_micros - 1) / kMicrosPerDay) - 1;
+  // Floor division without negating, which would overflow at the minimum.
+  std::int64_t day = wall_micros / kMicrosPerDay;
+  if (wall_micros % kMicrosPerDay < 0) --day;
   if (day < first || day > last) throw std::invalid_argument("year outside 1..9999");
   return day;
 }
@@ -83,7 +84,13 @@ Timestamp Timestamp::from_fields(const Fields& f, std::optional<Offset> utc_offs
 
 Timestamp Timestamp::from_unix_micros(std::int64_t unix_micros, Offset utc_offset) {
   check_offset(utc_offset);
-  return Timestamp(unix_micros + utc_offset.count(), utc_offset);
+  std::int64_t wall_micros = 0;
+  // An instant at the ends of the range could overflow; it lies outside the
+  // calendar anyway.
+  if (__builtin_add_overflow(unix_micros, utc_offset.count(), &wall_micros)) {
+    throw std::invalid_argument("year outside 1..9999");
+  }
+  return Timestamp(wall_micros, utc_offset);
 }
 
 Timestamp::Fields Timestamp::fields() const {

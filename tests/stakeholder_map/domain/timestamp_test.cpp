@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "support/fake_clock.hpp"
 
@@ -65,6 +67,12 @@ TEST(Timestamp, RefusesImpossibleValues) {
   EXPECT_THROW(Timestamp::from_fields({2024, 1, 1}, -hours{24}), std::invalid_argument);
   EXPECT_NO_THROW(Timestamp::from_fields({2024, 1, 1}, hours{24} - microseconds{1}));
   EXPECT_THROW(Timestamp::from_unix_micros(kPiDay, hours{25}), std::invalid_argument);
+  constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+  for (const auto& [instant, offset] : {std::pair{kMin, -hours{1}}, std::pair{kMin, hours{0}},
+                                        std::pair{kMax, hours{1}}, std::pair{kMax, hours{0}}}) {
+    EXPECT_THROW(Timestamp::from_unix_micros(instant, offset), std::invalid_argument) << instant;
+  }
   // 0001-01-01 00:30 at +01:00 still has a wall reading inside the calendar.
   EXPECT_NO_THROW(Timestamp::from_fields({1, 1, 1, 0, 30}, hours{1}));
 }
