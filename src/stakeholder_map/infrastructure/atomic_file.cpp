@@ -71,14 +71,20 @@ int write_all(int fd, std::string_view bytes, const FileOperations& operations) 
   return 0;
 }
 
-void sync_folder(const fs::path& folder) {
+// Makes the rename itself durable. The target already holds the complete
+// new content here, so a folder this process may not open for reading, or
+// a file system that cannot sync folders at all (EINVAL, as shared folders
+// of virtual machines answer), costs only that durability and must not
+// make a finished save look failed; an I/O error is still reported.
+void sync_folder(const fs::path& folder, const FileOperations& operations) {
   const fs::path name = folder.empty() ? fs::path(".") : folder;
   const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) fail("cannot open the folder to sync it", name, errno);
-  const int result = ::fsync(fd);
+  if (fd < 0) return;
+  const int result = operations.fsync(fd);
   const int error = errno;
   ::close(fd);
-  if (result != 0) fail("cannot sync the folder", name, error);
+  const bool unsupported = error == EINVAL || error == ENOTSUP || error == ENOSYS;
+  if (result != 0 && !unsupported) fail("cannot sync the folder", name, error);
 }
 
 }  // namespace
@@ -115,7 +121,7 @@ void write_file_atomically(const fs::path& target, std::string_view bytes, const
   if (operations.close(fd) != 0) abandon("cannot close the temporary file", errno, temporary);
   if (operations.rename(temporary.c_str(), final_path.c_str()) != 0)
     abandon("cannot replace the target", errno, final_path);
-  sync_folder(final_path.parent_path());
+  sync_folder(final_path.parent_path(), operations);
 }
 
 }  // namespace stakeholder_map::infrastructure

@@ -8,8 +8,9 @@
 
 namespace stakeholder_map::infrastructure {
 
-// The system calls a safe save makes once its temporary file is open; tests
-// replace one of them to make that step fail.
+// The system calls a safe save makes once its temporary file is open (fsync
+// also serves the folder after the rename); tests replace one of them to
+// make that step fail.
 struct FileOperations {
   std::function<ssize_t(int, const void*, size_t)> write;
   std::function<int(int)> fsync;

@@ -98,6 +98,36 @@ TEST_F(AtomicFileTest, CopesWithShortWrites) {
   EXPECT_EQ(read_bytes(target_), "a longer text in little pieces");
 }
 
+// An fsync that fails with `error_number` for folders only.
+FileOperations folder_sync_failing_with(int error_number) {
+  FileOperations operations = system_file_operations();
+  operations.fsync = [error_number](int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+      errno = error_number;
+      return -1;
+    }
+    return ::fsync(fd);
+  };
+  return operations;
+}
+
+TEST_F(AtomicFileTest, AFolderThatCannotBeSyncedStillCompletesTheSave) {
+  write_bytes(target_, "old");
+  write_file_atomically(target_, "new", folder_sync_failing_with(EINVAL));
+  EXPECT_EQ(read_bytes(target_), "new");
+  EXPECT_FALSE(fs::exists(temporary_));
+}
+
+TEST_F(AtomicFileTest, AnIoErrorWhileSyncingTheFolderIsReported) {
+  try {
+    write_file_atomically(target_, "new", folder_sync_failing_with(EIO));
+    FAIL() << "the failure was not reported";
+  } catch (const fs::filesystem_error& error) {
+    EXPECT_EQ(error.code().value(), EIO);
+  }
+}
+
 struct InjectedFailure {
   const char* step;
   int error_number;
