@@ -316,9 +316,14 @@ Interp::~Interp() {
       // Already on its way out; the interpreter's deletion finishes it.
     }
   }
-  std::vector<std::shared_ptr<detail::Slot>> remaining;
-  for (auto& [raw, slot] : slots_) remaining.push_back(slot);
-  for (auto& slot : remaining) slot->remove();
+  {
+    // Released registrations die here, and with them whatever their
+    // callables hold, which may still use Tcl (a tk::Variable unsets
+    // itself): so this must end before the interpreter is deleted.
+    std::vector<std::shared_ptr<detail::Slot>> remaining;
+    for (auto& [raw, slot] : slots_) remaining.push_back(slot);
+    for (auto& slot : remaining) slot->remove();
+  }
   Tcl_DeleteInterp(interp_);
 }
 

@@ -276,6 +276,16 @@ TEST_F(InterpTest, RootExistsUntilDestroyed) {
   tk().wait_window(".");  // returns at once
 }
 
+TEST_F(InterpTest, ReleasedCallbacksLetGoOfWhatTheyHoldWhileTclStillRuns) {
+  // A released command outlives its handle; the interpreter's end destroys
+  // it, and with it the variable it holds, which unsets itself in Tcl.
+  auto other = std::make_unique<tk::Interp>();
+  auto held = std::make_shared<tk::Variable>(*other, "x");
+  other->command([held] {}).release();
+  held.reset();
+  other.reset();  // no use of a deleted interpreter (the sanitizers watch)
+}
+
 TEST(InterpWithoutDisplay, ThrowsInsteadOfStarting) {
   const char* display = std::getenv("DISPLAY");
   const std::string saved = display ? display : "";
