@@ -1,6 +1,7 @@
 #include "tk/interp.hpp"
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <sstream>
 #include <stdexcept>
@@ -193,13 +194,16 @@ class TraceSlot : public detail::Slot {
   std::function<void()> fn_;
 };
 
-// Retries a grab until the window is viewable; gives up after about a
-// second, or at once when the window is gone.
+// Retries a grab until the window is viewable; gives up at once when the
+// window is gone, else after a time measured on the clock rather than in
+// attempts: on a busy machine the server may take well over a second to
+// map a window, and a dialog shown without its grab would not be modal.
 struct GrabAttempt : std::enable_shared_from_this<GrabAttempt> {
   static constexpr int kRetryMs = 10;
+  static constexpr std::chrono::seconds kPatience{10};
   Interp* interp;
   std::string path;
-  int attempts_left = 100;
+  std::chrono::steady_clock::time_point give_up = std::chrono::steady_clock::now() + kPatience;
 
   void attempt() {
     if (!interp->exists(path)) return;
@@ -211,7 +215,7 @@ struct GrabAttempt : std::enable_shared_from_this<GrabAttempt> {
         // Another window holds a grab right now; try again shortly.
       }
     }
-    if (--attempts_left <= 0) return;
+    if (std::chrono::steady_clock::now() >= give_up) return;
     interp->after(kRetryMs, [self = shared_from_this()] { self->attempt(); }, path).release();
   }
 };

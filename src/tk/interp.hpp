@@ -127,8 +127,8 @@ class Interp {
   // Lifetime) before touching them afterwards.
   void wait_window(std::string_view path);
   // Sets a local grab on path as soon as it is viewable. Under a window
-  // manager mapping is asynchronous, so this retries briefly from the event
-  // loop; it stops when the window is destroyed.
+  // manager mapping is asynchronous, so this retries from the event loop
+  // for some seconds; it stops when the window is destroyed.
   void grab_when_viewable(std::string_view path);
 
   // The internal bookkeeping of registrations (used by tk::detail::Slot).

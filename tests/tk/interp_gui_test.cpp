@@ -268,6 +268,15 @@ TEST_F(InterpTest, GrabIsTakenOnceWindowIsViewable) {
   EXPECT_TRUE(pump_until([&] { return tk().call("grab", "current").str() == ".dialog"; }));
 }
 
+TEST_F(InterpTest, GrabWaitsForAWindowThatShowsLate) {
+  tk().call("toplevel", ".dialog");
+  tk().call("wm", "withdraw", ".dialog");
+  tk().grab_when_viewable(".dialog");
+  pump_for(1500);
+  tk().call("wm", "deiconify", ".dialog");
+  EXPECT_TRUE(pump_until([&] { return tk().call("grab", "current").str() == ".dialog"; }));
+}
+
 TEST_F(InterpTest, RootExistsUntilDestroyed) {
   EXPECT_TRUE(tk().root_exists());
   tk().call("destroy", ".");
