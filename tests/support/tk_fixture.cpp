@@ -3,9 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <stdexcept>
-#include <thread>
 
 #include "stakeholder_map/platform/fonts.hpp"
 
@@ -19,12 +17,9 @@ std::unique_ptr<tk::Interp> TkTest::new_interp() {
 }
 
 void TkTest::pump_for(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    if (!Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
+  bool fired = false;
+  Tcl_CreateTimerHandler(ms, [](ClientData data) { *static_cast<bool*>(data) = true; }, &fired);
+  while (!fired) Tcl_DoOneEvent(TCL_ALL_EVENTS);
 }
 
 std::string TkTest::cget(std::string_view path, std::string_view option) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,11 +27,15 @@ class TkTest : public ::testing::Test {
 
   // Handles every pending event, idle callbacks included.
   void pump() { interp_->update(); }
-  // Runs the event loop for about ms milliseconds (for timers).
+  // Runs the event loop until a timer set now for ms milliseconds has
+  // fired, so every timer due before it has had its turn too, however
+  // slowly a busy machine runs the loop.
   void pump_for(int ms);
-  // Pumps until condition holds or about timeout_ms have passed; returns it.
+  // Pumps until condition holds or timeout_ms have passed on the clock;
+  // returns whether it holds. The default is generous: a loaded machine
+  // can be slow, and a passing test never waits for it.
   template <class Condition>
-  bool pump_until(Condition condition, int timeout_ms = 2000);
+  bool pump_until(Condition condition, int timeout_ms = 10000);
 
   // A widget option's current value, e.g. cget(".l", "-text").
   std::string cget(std::string_view path, std::string_view option);
@@ -53,8 +58,9 @@ class TkTest : public ::testing::Test {
 
 template <class Condition>
 bool TkTest::pump_until(Condition condition, int timeout_ms) {
-  for (int waited = 0; !condition(); waited += 5) {
-    if (waited >= timeout_ms) return false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
     pump_for(5);
   }
   return true;
