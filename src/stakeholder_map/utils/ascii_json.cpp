@@ -77,17 +77,27 @@ void append_fraction(std::string& out, double number) {
   if (negative) out += '-';
   if (exponent >= -4 && exponent < 16) {
     if (exponent < 0) {
-      out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+      out += "0.";
+      out.append(static_cast<std::size_t>(-exponent - 1), '0');
+      out += digits;
     } else {
       const auto whole_digits = static_cast<std::size_t>(exponent) + 1;
       if (digits.size() < whole_digits) digits.resize(whole_digits, '0');
-      out += digits.substr(0, whole_digits) + "." +
-             (digits.size() > whole_digits ? digits.substr(whole_digits) : std::string("0"));
+      out.append(digits, 0, whole_digits);
+      out += '.';
+      if (digits.size() > whole_digits) {
+        out.append(digits, whole_digits);
+      } else {
+        out += '0';
+      }
     }
     return;
   }
-  out += digits.substr(0, 1);
-  if (digits.size() > 1) out += "." + digits.substr(1);
+  out += digits.front();
+  if (digits.size() > 1) {
+    out += '.';
+    out.append(digits, 1);
+  }
   char exponent_part[16];
   std::snprintf(exponent_part, sizeof exponent_part, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
   out += exponent_part;
