@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <exception>
 #include <functional>
 #include <iterator>
 
 #include "stakeholder_map/domain/exceptions.hpp"
 #include "stakeholder_map/infrastructure/mappers.hpp"
+#include "support/child_process.hpp"
 #include "support/file_bytes.hpp"
 #include "support/log_capture.hpp"
 #include "support/temp_dir.hpp"
@@ -19,8 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using sandikar_test::read_bytes;
 using sandikar_test::write_bytes;
-
-
 
 domain::Project small_project(std::string name = "Proyek Caf\u00e9") {
   return domain::Project({.name = std::move(name)});
@@ -228,11 +229,19 @@ TEST_F(JsonProjectRepositoryTest, NanAndInfinityWhereNothingReadsThemLoad) {
 }
 
 TEST_F(JsonProjectRepositoryTest, UnreadableFileIsAFileSystemError) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
   const fs::path path = folder_ / "tertutup.smap.json";
   write_bytes(path, "{\"name\": \"P\"}");
   ::chmod(path.c_str(), 0);
-  EXPECT_EQ(kind_and_message([&] { repository_.load(path); }), "filesystem_error: Permission denied");
+  ::chmod(folder_.path().c_str(), 0755);  // reachable by anyone, readable by nobody
+  const auto outcome = sandikar_test::run_in_child([&] {
+    // Root reads any file, so the child gives up root first.
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) return 2;
+    const std::string got = kind_and_message([&] { repository_.load(path); });
+    std::fputs(got.c_str(), stderr);
+    return got == "filesystem_error: Permission denied" ? 0 : 1;
+  });
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.standard_error;
 }
 
 TEST_F(JsonProjectRepositoryTest, BrokenJsonCarriesTheParseErrorAsItsCause) {
