@@ -21,11 +21,12 @@ std::filesystem::path named_file(const std::filesystem::path& target) {
 }
 
 // Where the suffix starts in `name`, or npos when it has none.
-std::size_t suffix_start(const std::string& name) {
-  const std::size_t first_non_dot = name.find_first_not_of('.');
-  if (first_non_dot == std::string::npos) return std::string::npos;
+std::size_t suffix_start(const std::string& name, LeadingDots leading_dots = LeadingDots::all) {
   const std::size_t last_dot = name.rfind('.');
-  return last_dot != std::string::npos && last_dot > first_non_dot ? last_dot : std::string::npos;
+  if (last_dot == std::string::npos || last_dot == 0) return std::string::npos;
+  if (leading_dots == LeadingDots::first_only) return last_dot;
+  const std::size_t first_non_dot = name.find_first_not_of('.');
+  return first_non_dot != std::string::npos && last_dot > first_non_dot ? last_dot : std::string::npos;
 }
 
 std::filesystem::path with_name(const std::filesystem::path& path, const std::string& name) {
@@ -49,10 +50,11 @@ std::filesystem::path with_default_suffix(const std::filesystem::path& target,
 }
 
 std::filesystem::path with_forced_suffix(const std::filesystem::path& target,
-                                         std::string_view extension) {
+                                         std::string_view extension,
+                                         LeadingDots leading_dots) {
   const std::filesystem::path path = named_file(target);
   const std::string name = path.filename().string();
-  const std::size_t start = suffix_start(name);
+  const std::size_t start = suffix_start(name, leading_dots);
   if (start == std::string::npos) return with_name(path, name + std::string(extension));
   if (domain::utf8_lower(std::string_view(name).substr(start)) == extension) return path;
   return with_name(path, name.substr(0, start) + std::string(extension));

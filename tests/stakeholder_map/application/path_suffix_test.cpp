@@ -63,6 +63,26 @@ TEST(WithForcedSuffix, ReplacesAnyOtherSuffixComparedInLowerCase) {
   for (const Case& c : cases) EXPECT_EQ(with_forced_suffix(c.target, ".csv"), path(c.expected)) << c.target;
 }
 
+TEST(WithForcedSuffix, OnlyTheFirstLeadingDotCanBeSetAsideOnRequest) {
+  struct Case {
+    const char* target;
+    const char* all;
+    const char* first_only;
+  };
+  const Case cases[] = {
+      {".csv", ".csv.csv", ".csv.csv"},
+      {"..csv", "..csv.csv", "..csv"},
+      {"...x", "...x.csv", "...csv"},
+      {"..a.txt", "..a.csv", "..a.csv"},
+      {"daftar.txt", "daftar.csv", "daftar.csv"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(with_forced_suffix(c.target, ".csv", LeadingDots::all), path(c.all)) << c.target;
+    EXPECT_EQ(with_forced_suffix(c.target, ".csv", LeadingDots::first_only), path(c.first_only))
+        << c.target;
+  }
+}
+
 TEST(SuffixHelpers, RefuseAPathWithoutAFileName) {
   for (const char* target : {"/", "", ".", "..", "dir/.."}) {
     EXPECT_THROW(with_forced_suffix(target, ".csv"), std::filesystem::filesystem_error) << target;

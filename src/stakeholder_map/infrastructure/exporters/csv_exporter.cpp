@@ -144,7 +144,7 @@ class RecordBuilder {
 std::filesystem::path CsvExporter::export_to(
     const std::vector<std::shared_ptr<domain::Stakeholder>>& stakeholders,
     const std::filesystem::path& target) {
-  const std::filesystem::path path = application::with_forced_suffix(target, kExtension);
+  const std::filesystem::path path = application::with_forced_suffix(target, kExtension, application::LeadingDots::first_only);
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
   OutputFile file(path);
   std::string buffer(kByteOrderMark);

@@ -88,7 +88,7 @@ TEST(CsvExport, ForcesTheSuffixAndReturnsThePathWritten) {
       {"laporan.txt", "laporan.csv"}, {"stakeholder", "stakeholder.csv"},
       {"versi1.2", "versi1.csv"},     {"arsip.csv.bak", "arsip.csv.csv"},
       {".csv", ".csv.csv"},           {"LAPORAN.CSV", "LAPORAN.CSV"},
-      {"data.Csv", "data.Csv"}};
+      {"data.Csv", "data.Csv"},       {"..csv", "..csv"}};
   for (const auto& [target, expected] : cases) {
     const std::filesystem::path written = CsvExporter().export_to({}, folder / target);
     EXPECT_EQ(written, folder / expected) << target;
