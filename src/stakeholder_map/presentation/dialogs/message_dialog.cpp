@@ -80,13 +80,24 @@ MessageDialog::MessageDialog(std::string_view parent, const ThemeManager& theme,
       theme_(theme),
       path_(tk_.child_path(parent, "message")),
       result_(options.on_escape) {
+  tk_.call("toplevel", path_);
+  try {
+    show(parent, options);
+  } catch (...) {
+    // The buttons already made call back into this object, which the
+    // exception is about to end: take their window down with it.
+    destroy_window();
+    throw;
+  }
+}
+
+void MessageDialog::show(std::string_view parent, const MessageDialogOptions& options) {
   tk::Interp& tk = tk_;
-  tk.call("toplevel", path_);
   const MessageKindStyle style = message_kind_style(options.kind);
   glyph_char_ = glyph(style.glyph_name, tk);
-  accent_ = theme.colors().at(style.color_key);
+  accent_ = theme_.colors().at(style.color_key);
   tk.call("wm", "title", path_, options.title);
-  tk.call(path_, "configure", "-background", theme.colors().bg);
+  tk.call(path_, "configure", "-background", theme_.colors().bg);
   tk.call("wm", "resizable", path_, 0, 0);
   tk.call("wm", "transient", path_, tk.call("winfo", "toplevel", parent));
   build(options);
@@ -104,9 +115,11 @@ MessageDialog::MessageDialog(std::string_view parent, const ThemeManager& theme,
   }
 }
 
-MessageDialog::~MessageDialog() {
+MessageDialog::~MessageDialog() { destroy_window(); }
+
+void MessageDialog::destroy_window() {
   // The buttons' commands point at this object: their window must not
-  // outlive it (it only can when building the box failed half-way).
+  // outlive it.
   try {
     if (tk_.exists(path_)) tk_.call("destroy", path_);
   } catch (const tk::Error&) {

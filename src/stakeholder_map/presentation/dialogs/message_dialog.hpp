@@ -87,8 +87,10 @@ class MessageDialog {
  private:
   MessageDialog(std::string_view parent, const ThemeManager& theme,
                 const MessageDialogOptions& options);
+  void show(std::string_view parent, const MessageDialogOptions& options);
   void build(const MessageDialogOptions& options);
   void choose(std::optional<bool> value);
+  void destroy_window();
 
   tk::Interp& tk_;
   const ThemeManager& theme_;

@@ -8,6 +8,7 @@
 #include "stakeholder_map/presentation/dialogs.hpp"
 #include "stakeholder_map/presentation/dialogs/message_dialog.hpp"
 #include "stakeholder_map/presentation/dialogs/placement.hpp"
+#include "stakeholder_map/presentation/widgets.hpp"
 #include "support/tk_fixture.hpp"
 
 namespace {
@@ -25,20 +26,20 @@ class MessageDialogTest : public sandikar_test::TkTest {
     pump_until([&] { return tk().call("winfo", "viewable", ".").to_bool(); });
   }
 
-  // The box now open over the root window.
-  std::string box() {
-    for (const auto& child : tk().call("winfo", "children", ".").to_strings()) {
+  // The box now open over `parent`.
+  std::string box(const std::string& parent = ".") {
+    for (const auto& child : tk().call("winfo", "children", parent).to_strings()) {
       if (tk().call("winfo", "class", child).str() == "Toplevel") return child;
     }
     return "";
   }
 
   // Runs `act` on the open box once it is shown (from inside the wait).
-  void when_shown(std::function<void(const std::string&)> act) {
-    timer_ = tk().after(20, [this, act] {
-      const std::string path = box();
+  void when_shown(std::function<void(const std::string&)> act, const std::string& parent = ".") {
+    timer_ = tk().after(20, [this, act, parent] {
+      const std::string path = box(parent);
       if (path.empty() || !tk().call("winfo", "viewable", path).to_bool()) {
-        when_shown(act);  // not mapped yet: look again shortly
+        when_shown(act, parent);  // not mapped yet: look again shortly
         return;
       }
       act(path);
@@ -244,6 +245,70 @@ TEST_F(MessageDialogTest, WholeApplicationClosedDuringTheWait) {
   timer_ = tk().after(100, [&] { tk().call("destroy", "."); });
   EXPECT_EQ(ask_yes_no_cancel(".", theme_, "T", "M"), std::nullopt);
   EXPECT_FALSE(tk().exists("."));
+}
+
+TEST_F(MessageDialogTest, EscapePressedTwiceAnswersOnceAndReachesTheWindowBehind) {
+  tk().call("entry", ".search");
+  tk().call("pack", ".search");
+  tk().call("focus", "-force", ".search");
+  pump();
+  int behind = 0;
+  tk::Handle escape_behind = tk().bind(".search", "<Escape>", [&] { ++behind; });
+  when_shown([&](const std::string& path) {
+    // Both key presses are queued before the first is handled.
+    tk().call("event", "generate", path, "<KeyPress>", "-keysym", "Escape", "-when", "tail");
+    tk().call("event", "generate", path, "<KeyPress>", "-keysym", "Escape", "-when", "tail");
+  });
+  EXPECT_EQ(ask_yes_no_cancel(".", theme_, "T", "M"), std::nullopt);
+  pump();
+  EXPECT_EQ(box(), "");
+  // The second press was aimed at the box, which is gone: nobody gets it.
+  EXPECT_EQ(behind, 0);
+  tk().call("event", "generate", ".search", "<KeyPress>", "-keysym", "Escape");
+  EXPECT_EQ(behind, 1);
+}
+
+TEST_F(MessageDialogTest, BoxOpenedFromAButtonWhoseWindowDiesDuringTheWait) {
+  tk().call("frame", ".page");
+  tk().call("pack", ".page");
+  std::optional<bool> answer = true;
+  bool returned = false;
+  auto& button = IconButton::create(
+      ".page", theme_,
+      [&] {
+        timer_ = tk().after(50, [&] { tk().call("destroy", ".page"); });
+        answer = ask_yes_no_cancel(".page", theme_, "T", "M");
+        returned = true;  // the button itself is gone by now
+      },
+      {.text = "Hapus"});
+  tk().call("pack", button.path());
+  click(button.path());
+  EXPECT_TRUE(returned);
+  EXPECT_EQ(answer, std::nullopt);
+  EXPECT_FALSE(tk().exists(".page"));
+}
+
+TEST_F(MessageDialogTest, BoxOpenedDuringAnotherBoxsWait) {
+  std::optional<bool> inner;
+  when_shown([&](const std::string& outer) {
+    when_shown([&](const std::string& path) { key(path, "Return"); }, outer);
+    inner = ask_yes_no_cancel(outer, theme_, "Dalam", "M");
+    key(outer, "Escape");
+  });
+  EXPECT_EQ(ask_yes_no_cancel(".", theme_, "Luar", "M"), std::nullopt);
+  EXPECT_EQ(inner, true);
+  EXPECT_EQ(box(), "");
+}
+
+TEST_F(MessageDialogTest, BoxThatFailsHalfWayLeavesNoWindowBehind) {
+  // An idle task that runs while the box measures itself takes away the
+  // window-manager command that places it.
+  tk::Handle breaker =
+      tk().after_idle([&] { tk().call("rename", "wm", "::sandikar_test_wm"); });
+  EXPECT_THROW(show_info(".", theme_, "T", "M"), tk::Error);
+  tk().call("rename", "::sandikar_test_wm", "wm");
+  // Its buttons called back into the box's state, which is gone.
+  EXPECT_EQ(box(), "");
 }
 
 TEST_F(MessageDialogTest, MissingParentIsAnError) {
