@@ -104,7 +104,9 @@ void MessageDialog::show(std::string_view parent, const MessageDialogOptions& op
   move_over(tk, path_, parent);
   tk.grab_when_viewable(path_);
   // Without a window manager nobody hands a new window the focus; take it so
-  // that Enter and Escape reach the box wherever it runs.
+  // that Enter and Escape reach the box wherever it runs, and give it back
+  // when the user closes the box.
+  previous_focus_ = tk.call("focus").str();
   tk.call("focus", "-force", path_);
   const auto on_escape = options.on_escape;
   handles_.push_back(tk.command([this, on_escape] { choose(on_escape); }, path_));
@@ -164,6 +166,11 @@ void MessageDialog::build(const MessageDialogOptions& options) {
 
 void MessageDialog::choose(std::optional<bool> value) {
   result_ = value;
+  // Tk hands the focus of a destroyed window to nobody; without a window
+  // manager to step in, the keyboard would be dead until the next click.
+  if (!previous_focus_.empty() && tk_.exists(previous_focus_)) {
+    tk_.call("focus", "-force", previous_focus_);
+  }
   tk_.call("destroy", path_);
 }
 

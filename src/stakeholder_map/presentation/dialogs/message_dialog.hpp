@@ -98,6 +98,7 @@ class MessageDialog {
   std::optional<bool> result_;
   std::string glyph_char_;
   std::string accent_;
+  std::string previous_focus_;  // the widget that had the focus before the box
   std::vector<tk::Handle> handles_;
 };
 

@@ -247,6 +247,18 @@ TEST_F(MessageDialogTest, WholeApplicationClosedDuringTheWait) {
   EXPECT_FALSE(tk().exists("."));
 }
 
+TEST_F(MessageDialogTest, KeyboardFocusReturnsWhenTheUserClosesTheBox) {
+  tk().call("entry", ".search");
+  tk().call("pack", ".search");
+  for (const char* keysym : {"Escape", "Return"}) {
+    tk().call("focus", "-force", ".search");
+    pump();
+    when_shown([&, keysym](const std::string& path) { key(path, keysym); });
+    show_info(".", theme_, "Belum ada proyek", "Buat atau buka proyek terlebih dahulu.");
+    EXPECT_EQ(tk().call("focus").str(), ".search") << keysym;
+  }
+}
+
 TEST_F(MessageDialogTest, EscapePressedTwiceAnswersOnceAndReachesTheWindowBehind) {
   tk().call("entry", ".search");
   tk().call("pack", ".search");
