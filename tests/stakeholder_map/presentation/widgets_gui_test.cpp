@@ -164,6 +164,26 @@ TEST_F(IconButtonTest, CommandMayDestroyTheButtonAndANewCommandTakesOver) {
   pump();
 }
 
+TEST_F(IconButtonTest, EventsQueuedForAButtonItsCommandDestroyedReachNothing) {
+  tk().call("frame", ".holder");
+  tk().call("pack", ".holder");
+  auto& button = IconButton::create(".holder", theme_, [&] { tk().call("destroy", ".holder"); },
+                                    {.text = "Tutup"});
+  tk().call("pack", button.path());
+  pump();
+  const std::string path = button.path();
+  ::testing::internal::CaptureStderr();
+  // A double click's events are all queued before the first release closes
+  // the button's window.
+  for (const char* sequence : {"<ButtonPress-1>", "<ButtonRelease-1>", "<Leave>", "<Enter>",
+                               "<ButtonPress-1>", "<ButtonRelease-1>"}) {
+    tk().call("event", "generate", path, sequence, "-x", 3, "-y", 3, "-when", "tail");
+  }
+  pump();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(tk().exists(".holder"));
+}
+
 // ------------------------------------------------------------ RoundedCard
 
 class RoundedCardTest : public WidgetsTest {
@@ -247,6 +267,25 @@ TEST_F(RoundedCardTest, CallersOwnBodyBindingKeepsWorking) {
   EXPECT_GT(seen, 0);
 }
 
+TEST_F(RoundedCardTest, ParentDestroyedFromTheCardsOwnConfigureEvents) {
+  tk().call("frame", ".page");
+  tk().call("pack", ".page", "-fill", "both", "-expand", 1);
+  auto& card = RoundedCard::create(".page", theme_);
+  tk().call("frame", card.body() + ".content", "-height", 50);
+  tk().call("pack", card.body() + ".content");
+  tk().call("pack", card.path(), "-fill", "x");
+  const auto destroy_page = [&] {
+    if (tk().exists(".page")) tk().call("destroy", ".page");
+  };
+  tk::Handle on_card = tk().bind(card.path(), "<Configure>", destroy_page, {.add = true});
+  tk::Handle on_body = tk().bind(card.body(), "<Configure>", destroy_page, {.add = true});
+  ::testing::internal::CaptureStderr();
+  pump_until([&] { return !tk().exists(".page"); });
+  pump_for(20);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(tk().exists(".page"));
+}
+
 TEST_F(RoundedCardTest, DiesWithItsParent) {
   tk().call("frame", ".page");
   auto& card = RoundedCard::create(".page", theme_);
@@ -295,6 +334,16 @@ TEST_F(WidgetsTest, StatCardGrowsWhenItsHintWraps) {
   pump();  // the body asks for its new height
   ASSERT_TRUE(pump_until(fits));
   EXPECT_GT(query("reqheight", card.body()), one_line);
+}
+
+TEST_F(WidgetsTest, StatCardDestroyedBeforeItsSettledRedraw) {
+  auto& card = StatCard::create(".", theme_, "Total", "#e11d48");
+  tk().call("pack", card.path());
+  card.set_value("12", "3 key player");
+  ::testing::internal::CaptureStderr();
+  tk().call("destroy", card.path());
+  pump();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(WidgetsTest, BarRowClampsItsShare) {

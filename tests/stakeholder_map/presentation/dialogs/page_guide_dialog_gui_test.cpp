@@ -111,6 +111,22 @@ TEST_F(PageGuideTest, WheelScrollsAndEscapeCloses) {
   EXPECT_FALSE(tk().exists(top));
 }
 
+TEST_F(PageGuideTest, WheelEventsQueuedForAGuideDestroyedWithItsParent) {
+  tk().call("frame", ".page");
+  tk().call("pack", ".page", "-fill", "both", "-expand", 1);
+  const std::string top =
+      open_page_guide(".page", theme_, {.title = "T", .intro = "", .blocks = {SKALA_BLOCK}});
+  pump();
+  ::testing::internal::CaptureStderr();
+  tk().call("event", "generate", top, "<Button-5>", "-when", "tail");
+  tk().call("event", "generate", top, "<MouseWheel>", "-delta", -120, "-when", "tail");
+  tk().call("event", "generate", top, "<KeyPress>", "-keysym", "Escape", "-when", "tail");
+  tk().call("destroy", ".page");
+  pump();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(tk().exists(top));
+}
+
 TEST_F(PageGuideTest, TutupClosesOnlyItsOwnWindow) {
   const std::string first = open({.title = "A", .intro = "", .blocks = {}});
   const std::string second = open({.title = "B", .intro = "", .blocks = {}});
