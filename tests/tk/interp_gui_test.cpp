@@ -224,6 +224,21 @@ TEST_F(InterpTest, AdditiveBindingsKeepEachOther) {
   EXPECT_EQ(tk().call("bind", ".f", "<<Go>>").str(), tk::list(second.name()).str());
 }
 
+TEST_F(InterpTest, BindingMayRemoveItselfWhileTheEventIsHandled) {
+  tk().call("ttk::frame", ".f");
+  int mine = 0, other = 0;
+  tk::Handle first;
+  first = tk().bind(".f", "<<Go>>", [&] {
+    ++mine;
+    first.remove();
+  });
+  tk::Handle second = tk().bind(".f", "<<Go>>", [&] { ++other; }, {.add = true});
+  tk().call("event", "generate", ".f", "<<Go>>");
+  tk().call("event", "generate", ".f", "<<Go>>");
+  EXPECT_EQ(mine, 1);
+  EXPECT_EQ(other, 2);
+}
+
 TEST_F(InterpTest, StopEndsProcessingOfLaterTags) {
   tk().call("ttk::frame", ".f");
   int window_calls = 0, all_calls = 0;
