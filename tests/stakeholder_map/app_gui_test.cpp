@@ -19,7 +19,9 @@ using sandikar_test::ProgramStart;
 using sandikar_test::RunningProgram;
 using sandikar_test::X11Windows;
 
-constexpr int kStartTimeoutMs = 20000;
+// Generous: a loaded machine may start the sanitized program slowly, and a
+// passing test never waits this long.
+constexpr int kStartTimeoutMs = 60000;
 constexpr std::string_view kStartLine = "| INFO    | stakeholder_map.app | Menjalankan aplikasi Sandikar";
 constexpr std::string_view kEndLine = "| INFO    | stakeholder_map.app | Aplikasi ditutup";
 

@@ -13,6 +13,21 @@ namespace {
 
 Display* as_display(void* display) { return static_cast<Display*>(display); }
 
+// Another process's windows may vanish between listing them and reading
+// them; Xlib's default error handler would end this test process over it.
+int ignore_error(Display*, XErrorEvent*) { return 0; }
+
+class IgnoredXErrors {
+ public:
+  IgnoredXErrors() : previous_(XSetErrorHandler(&ignore_error)) {}
+  ~IgnoredXErrors() { XSetErrorHandler(previous_); }
+  IgnoredXErrors(const IgnoredXErrors&) = delete;
+  IgnoredXErrors& operator=(const IgnoredXErrors&) = delete;
+
+ private:
+  XErrorHandler previous_;
+};
+
 std::optional<TopLevelWindow> describe_if_match(Display* display, Window window,
                                                 std::string_view window_class) {
   XClassHint hint{};
@@ -55,6 +70,7 @@ X11Windows::~X11Windows() { XCloseDisplay(as_display(display_)); }
 std::optional<TopLevelWindow> X11Windows::wait_for_window(std::string_view window_class,
                                                           int timeout_ms) {
   Display* display = as_display(display_);
+  const IgnoredXErrors ignored;
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (std::chrono::steady_clock::now() < end) {
     Window root_return = 0, parent = 0;
