@@ -102,6 +102,11 @@ class BindingSlot : public CommandSlot {
   void set_script(std::string script) { script_ = std::move(script); }
 
  private:
+  // Tk runs the window's <Destroy> bindings after its event handlers, this
+  // slot's included, so the command must outlive the destroy event; Tk
+  // deletes the window's scripts itself right after it.
+  void on_window_destroyed() override { remove_when_idle(); }
+
   void unregister() override {
     // A destroyed window takes its bindings with it.
     if (!window_destroyed()) remove_script();
@@ -249,15 +254,32 @@ void Slot::tie_to(Tk_Window window) {
 }
 
 void Slot::untie() {
-  if (!window_) return;
-  Tk_DeleteEventHandler(window_, StructureNotifyMask, &on_window_event, this);
-  window_ = nullptr;
+  if (window_) {
+    Tk_DeleteEventHandler(window_, StructureNotifyMask, &on_window_event, this);
+    window_ = nullptr;
+  }
+  if (removal_pending_) {
+    Tcl_CancelIdleCall(&on_idle_removal, this);
+    removal_pending_ = false;
+  }
+}
+
+void Slot::remove_when_idle() {
+  untie();
+  removal_pending_ = true;
+  Tcl_DoWhenIdle(&on_idle_removal, this);
 }
 
 void Slot::on_window_event(ClientData data, XEvent* event) {
   if (event->type != DestroyNotify) return;
   auto* slot = static_cast<Slot*>(data);
   slot->window_destroyed_ = true;
+  slot->on_window_destroyed();
+}
+
+void Slot::on_idle_removal(ClientData data) {
+  auto* slot = static_cast<Slot*>(data);
+  slot->removal_pending_ = false;
   slot->remove();
 }
 

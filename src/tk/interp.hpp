@@ -100,7 +100,7 @@ class Interp {
   // them and fn receives their values in that order. The bind script holds
   // only the generated command name and the fields, never data. Removing
   // the handle removes exactly this script; a window-path tag ties the
-  // binding to that window.
+  // binding to that window (its <Destroy> binding still runs).
   [[nodiscard]] Handle bind(std::string_view tag, std::string_view sequence,
                             std::function<void()> fn, BindOptions options = {});
   [[nodiscard]] Handle bind(std::string_view tag, std::string_view sequence,

@@ -35,17 +35,25 @@ class Slot : public std::enable_shared_from_this<Slot> {
  protected:
   Interp& owner() const { return *owner_; }
   bool window_destroyed() const { return window_destroyed_; }
+  // The tied window is being destroyed: by default the registration goes
+  // at once, so nothing can call into an owner that dies with the window.
+  virtual void on_window_destroyed() { remove(); }
+  // Removes the registration once the event loop is next idle (or sooner
+  // through remove()).
+  void remove_when_idle();
   std::string name_;
 
  private:
   virtual void unregister() = 0;
   void untie();
   static void on_window_event(ClientData data, XEvent* event);
+  static void on_idle_removal(ClientData data);
 
   Interp* owner_;
   bool active_ = true;
   Tk_Window window_ = nullptr;
   bool window_destroyed_ = false;
+  bool removal_pending_ = false;
 };
 
 }  // namespace tk::detail

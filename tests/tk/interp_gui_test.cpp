@@ -239,6 +239,29 @@ TEST_F(InterpTest, BindingMayRemoveItselfWhileTheEventIsHandled) {
   EXPECT_EQ(other, 2);
 }
 
+TEST_F(InterpTest, DestroyBindingRunsBeforeItGoesWithItsWindow) {
+  tk().call("ttk::frame", ".f");
+  std::vector<std::string> destroyed;
+  tk::Handle binding =
+      tk().bind(".f", "<Destroy>", {"%W"}, [&](const tk::Args& a) { destroyed.push_back(a[0]); });
+  ::testing::internal::CaptureStderr();
+  tk().call("destroy", ".f");
+  pump();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(destroyed, std::vector<std::string>{".f"});
+  EXPECT_FALSE(binding.active());
+}
+
+TEST_F(InterpTest, BindingOfADestroyedWindowMayBeRemovedBeforeTheLoopIsIdle) {
+  tk().call("ttk::frame", ".f");
+  tk::Handle binding = tk().bind(".f", "<Destroy>", [] {});
+  const std::string name = binding.name();
+  tk().call("destroy", ".f");
+  binding.remove();
+  EXPECT_EQ(tk().call("info", "commands", name).str(), "");
+  pump();  // nothing left to run for it (the sanitizers watch)
+}
+
 TEST_F(InterpTest, StopEndsProcessingOfLaterTags) {
   tk().call("ttk::frame", ".f");
   int window_calls = 0, all_calls = 0;
