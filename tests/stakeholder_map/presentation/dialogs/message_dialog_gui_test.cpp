@@ -191,6 +191,28 @@ TEST_F(MessageDialogTest, WarningBoxShowsTitleLineMessageAndOneButton) {
   EXPECT_EQ(parts.size(), 4u);
 }
 
+TEST_F(MessageDialogTest, TextsReachTheBoxUnchanged) {
+  // Text that would do something if it ever became part of a script, and
+  // text beyond the Basic Multilingual Plane.
+  const std::string title = "Hapus '😀 Ibu Siti — Dinas'? [destroy .]";
+  const std::string message = "$env(HOME) {a; destroy .}\nbaris 2 \\";
+  const std::string yes = "Hapus [exit]";
+  std::string shown_title, heading, shown_message, caption_yes;
+  when_shown([&](const std::string& path) {
+    shown_title = tk().call("wm", "title", path).str();
+    heading = cget(path + ".body.title", "-text");
+    shown_message = cget(path + ".body.message", "-text");
+    caption_yes = caption(buttons(path).at(1));
+    click_button(path, 1);
+  });
+  EXPECT_TRUE(ask_confirm(".", theme_, title, message, {.yes_text = yes}));
+  EXPECT_EQ(shown_title, title);
+  EXPECT_EQ(heading, title);
+  EXPECT_EQ(shown_message, message);
+  EXPECT_EQ(caption_yes, yes);
+  EXPECT_TRUE(tk().exists("."));
+}
+
 TEST_F(MessageDialogTest, WithoutDefaultEnterDoesNothing) {
   int presses = 0;
   when_shown([&](const std::string& path) {
