@@ -1,0 +1,8 @@
+#pragma once
+
+// Halaman (view) aplikasi.
+//
+// The pages of the main window's page area, in one include: the page base
+// and every page built on it.
+
+#include "stakeholder_map/presentation/views/base_view.hpp"
