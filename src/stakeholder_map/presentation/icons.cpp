@@ -7,6 +7,7 @@
 #include <string>
 
 #include "stakeholder_map/platform/executable.hpp"
+#include "stakeholder_map/platform/fonts.hpp"
 #include "stakeholder_map/platform/stock_icon.hpp"
 #include "stakeholder_map/presentation/theme.hpp"
 #include "stakeholder_map/utils/logging_config.hpp"
@@ -23,7 +24,7 @@ utils::Logger& logger() {
 
 }  // namespace
 
-const std::array<std::pair<std::string_view, std::string_view>, 29> GLYPHS{{
+const GlyphTable GLYPHS{{
     {"new", "\uE710"},      {"open", "\uE838"},     {"save", "\uE74E"},      {"add", "\uE77B"},
     {"edit", "\uE70F"},     {"delete", "\uE74D"},   {"export", "\uE896"},    {"import", "\uE8B5"},
     {"report", "\uE8A5"},   {"search", "\uE721"},   {"dashboard", "\uE80F"}, {"list", "\uE8FD"},
@@ -34,28 +35,81 @@ const std::array<std::pair<std::string_view, std::string_view>, 29> GLYPHS{{
     {"chevron", "\uE76C"},
 }};
 
-std::optional<std::string> IconFontLookup::icon_font(const FamilyQuery& families) {
+// Material Icons names in the comments. The outlined forms where the font has
+// them, as the Windows glyphs are outlines too.
+const GlyphTable STAND_IN_GLYPHS{{
+    {"new", "\uE89C"},       // note_add
+    {"open", "\uE2C8"},      // folder_open
+    {"save", "\uE161"},      // save
+    {"add", "\uE7FE"},       // person_add: adds a stakeholder
+    {"edit", "\uE3C9"},      // edit
+    {"delete", "\uE92E"},    // delete_outline
+    {"export", "\uEBBE"},    // output
+    {"import", "\uE890"},    // input
+    {"report", "\uE873"},    // description
+    {"search", "\uE8B6"},    // search
+    {"dashboard", "\uE871"}, // dashboard
+    {"list", "\uE241"},      // format_list_bulleted
+    {"matrix", "\uE9B0"},    // grid_view: four cells, as the grid
+    {"theme", "\uE3AB"},     // brightness_6: half light, half dark
+    {"sun", "\uE518"},       // light_mode
+    {"moon", "\uE51C"},      // dark_mode
+    {"settings", "\uE8B8"},  // settings
+    {"help", "\uE8FD"},      // help_outline
+    {"about", "\uE88F"},     // info_outline
+    {"info", "\uE88F"},      // info_outline
+    {"warning", "\uF083"},   // warning_amber
+    {"error", "\uE001"},     // error_outline
+    {"question", "\uE8FD"},  // help_outline
+    {"success", "\uE92D"},   // check_circle_outline
+    {"star", "\uE83A"},      // star_border
+    {"heart", "\uE87E"},     // favorite_border
+    {"update", "\uE923"},    // update
+    {"close", "\uE5CD"},     // close
+    {"chevron", "\uE5CC"},   // chevron_right
+}};
+
+const std::array<IconFont, 3> ICON_FONTS{{
+    {"Segoe Fluent Icons", GLYPHS},
+    {"Segoe MDL2 Assets", GLYPHS},
+    {platform::STAND_IN_ICON_FONT, STAND_IN_GLYPHS},
+}};
+
+const IconFont* IconFontLookup::choose(const FamilyQuery& families) {
   if (resolved_) return *resolved_;
-  std::optional<std::string> found;
+  const IconFont* found = nullptr;
   if (const auto installed = families()) {
-    for (std::string_view wanted : ICON_FONTS) {
-      if (std::find(installed->begin(), installed->end(), wanted) != installed->end()) {
-        found = std::string(wanted);
-        break;
-      }
-    }
+    const auto chosen = std::find_if(ICON_FONTS.begin(), ICON_FONTS.end(), [&](const IconFont& font) {
+      return std::find(installed->begin(), installed->end(), font.family) != installed->end();
+    });
+    if (chosen != ICON_FONTS.end()) found = &*chosen;
   }
-  if (!found) logger().info("Font ikon Windows tidak ditemukan; ikon UI dinonaktifkan.");
+  if (found == nullptr) logger().info("Font ikon Windows tidak ditemukan; ikon UI dinonaktifkan.");
   resolved_ = found;
   return found;
 }
 
-namespace {
+std::optional<std::string> IconFontLookup::icon_font(const FamilyQuery& families) {
+  const IconFont* font = choose(families);
+  if (font == nullptr) return std::nullopt;
+  return std::string(font->family);
+}
 
-IconFontLookup& process_icon_font() {
+std::string IconFontLookup::glyph(std::string_view name, const FamilyQuery& families) {
+  const IconFont* font = choose(families);
+  if (font == nullptr) return {};
+  for (const auto& [glyph_name, character] : font->glyphs) {
+    if (glyph_name == name) return std::string(character);
+  }
+  return {};
+}
+
+IconFontLookup& icon_font_lookup() {
   static IconFontLookup lookup;
   return lookup;
 }
+
+namespace {
 
 IconFontLookup::FamilyQuery tk_font_families(tk::Interp& tk) {
   return [&tk]() -> std::optional<std::vector<std::string>> {
@@ -69,18 +123,10 @@ IconFontLookup::FamilyQuery tk_font_families(tk::Interp& tk) {
 
 }  // namespace
 
-std::optional<std::string> icon_font(tk::Interp& tk) { return process_icon_font().icon_font(tk_font_families(tk)); }
+std::optional<std::string> icon_font(tk::Interp& tk) { return icon_font_lookup().icon_font(tk_font_families(tk)); }
 
 std::string glyph(std::string_view name, tk::Interp& tk) {
-  return process_icon_font().glyph(name, tk_font_families(tk));
-}
-
-std::string IconFontLookup::glyph(std::string_view name, const FamilyQuery& families) {
-  if (!icon_font(families)) return {};
-  for (const auto& [glyph_name, character] : GLYPHS) {
-    if (glyph_name == name) return std::string(character);
-  }
-  return {};
+  return icon_font_lookup().glyph(name, tk_font_families(tk));
 }
 
 namespace {

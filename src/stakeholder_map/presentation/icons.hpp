@@ -1,9 +1,10 @@
 #pragma once
 
-// Icon glyphs drawn from the Windows icon fonts, and the window icon: an
-// optional icon file, else the drawn quadrant logo, else the system's stock
-// application icon. Where no icon font is installed every caller shows its
-// text alone; where no icon source works the window keeps Tk's own icon.
+// Icon glyphs drawn from the Windows icon fonts, or from the icon font that
+// stands in for them elsewhere, and the window icon: an optional icon file,
+// else the drawn quadrant logo, else the system's stock application icon.
+// Where no icon font is installed every caller shows its text alone; where no
+// icon source works the window keeps Tk's own icon.
 
 #include <array>
 #include <cstdint>
@@ -19,14 +20,25 @@
 
 namespace stakeholder_map::presentation {
 
-// Icon font families in order of preference (Windows 11, then Windows 10).
-inline constexpr std::array<std::string_view, 2> ICON_FONTS{"Segoe Fluent Icons", "Segoe MDL2 Assets"};
+// Icon name -> its character (UTF-8) in one icon font; 29 names.
+using GlyphTable = std::array<std::pair<std::string_view, std::string_view>, 29>;
 
-// Icon name -> its character (UTF-8) in either icon font.
-extern const std::array<std::pair<std::string_view, std::string_view>, 29> GLYPHS;
+// The characters of both Windows icon fonts, which share their code points.
+extern const GlyphTable GLYPHS;
+
+// The characters of the same meaning in the stand-in icon font.
+extern const GlyphTable STAND_IN_GLYPHS;
+
+struct IconFont {
+  std::string_view family;
+  const GlyphTable& glyphs;
+};
+
+// Icon fonts in order of preference: Windows 11, Windows 10, the stand-in.
+extern const std::array<IconFont, 3> ICON_FONTS;
 
 // Decides once which icon font to draw glyphs with. The program uses one
-// process-wide instance (icon_font, glyph); tests make their own.
+// process-wide instance (icon_font_lookup); tests make their own.
 class IconFontLookup {
  public:
   // The installed font families, or none when Tk failed to list them.
@@ -36,12 +48,20 @@ class IconFontLookup {
   // call decides for good; an exception from `families` leaves it undecided.
   std::optional<std::string> icon_font(const FamilyQuery& families);
 
-  // The character of `name`, or "" when there is no icon font or no such name.
+  // The character of `name` in the chosen font's table, or "" when there is
+  // no icon font or no such name.
   std::string glyph(std::string_view name, const FamilyQuery& families);
 
  private:
-  std::optional<std::optional<std::string>> resolved_;
+  const IconFont* choose(const FamilyQuery& families);
+
+  std::optional<const IconFont*> resolved_;  // decided: a font, or nullptr for none
 };
+
+// The process-wide lookup behind icon_font(tk) and glyph(name, tk). A test
+// that needs a given outcome assigns a fresh lookup and decides it with a
+// fixed family list before building widgets (support/icon_fonts.hpp).
+IconFontLookup& icon_font_lookup();
 
 // The icon font family for glyph labels, or none; asks Tk once per process.
 std::optional<std::string> icon_font(tk::Interp& tk);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "stakeholder_map/presentation/icons.hpp"
+#include "support/icon_fonts.hpp"
 #include "support/log_capture.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tk_fixture.hpp"
@@ -43,8 +44,20 @@ class IconsTest : public sandikar_test::TkTest {
   }
 };
 
-TEST_F(IconsTest, NoIconFontHereSoGlyphsAreEmpty) {
+// Linux has neither Windows icon font: Tk lists the stand-in, draws labels
+// in it, and nothing about missing icon fonts is logged.
+TEST_F(IconsTest, TheStandInIconFontIsFoundAndDrawn) {
   sandikar_test::LogCapture log;
+  EXPECT_EQ(icon_font(tk()), "Material Icons");
+  EXPECT_EQ(glyph("save", tk()), "\uE161");
+  EXPECT_EQ(glyph("theme", tk()), "\uE3AB");
+  EXPECT_EQ(tk().call("font", "actual", tk::list("Material Icons", 12), "-family").str(), "Material Icons");
+  EXPECT_TRUE(log.records().empty());
+}
+
+TEST_F(IconsTest, WithoutIconFontGlyphsAreEmpty) {
+  sandikar_test::LogCapture log;
+  sandikar_test::InstalledIconFonts none({"DejaVu Sans"});
   EXPECT_EQ(icon_font(tk()), std::nullopt);
   EXPECT_EQ(glyph("save", tk()), "");
   EXPECT_EQ(glyph("theme", tk()), "");

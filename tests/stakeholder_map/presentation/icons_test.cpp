@@ -1,5 +1,6 @@
 #include "stakeholder_map/presentation/icons.hpp"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -23,15 +24,33 @@ IconFontLookup::FamilyQuery installed(std::optional<std::vector<std::string>> fa
   };
 }
 
-TEST(IconFont, PrefersFluentIconsThenMdl2) {
-  int calls = 0;
-  IconFontLookup both;
-  EXPECT_EQ(both.icon_font(installed({{"DejaVu Sans", "Segoe MDL2 Assets", "Segoe Fluent Icons"}}, calls)),
-            "Segoe Fluent Icons");
-  IconFontLookup mdl2_only;
-  EXPECT_EQ(mdl2_only.icon_font(installed({{"Segoe MDL2 Assets"}}, calls)), "Segoe MDL2 Assets");
-  IconFontLookup other_case;
-  EXPECT_EQ(other_case.icon_font(installed({{"segoe mdl2 assets"}}, calls)), std::nullopt);
+TEST(IconFont, PrefersFluentIconsThenMdl2ThenTheStandIn) {
+  struct Case {
+    std::vector<std::string> installed;
+    std::optional<std::string> chosen;
+  };
+  const Case cases[] = {
+      {{"DejaVu Sans", "Material Icons", "Segoe MDL2 Assets", "Segoe Fluent Icons"}, "Segoe Fluent Icons"},
+      {{"Material Icons", "Segoe MDL2 Assets"}, "Segoe MDL2 Assets"},
+      {{"DejaVu Sans", "Material Icons"}, "Material Icons"},
+      {{"segoe mdl2 assets", "material icons"}, std::nullopt},  // names match exactly
+      {{}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    int calls = 0;
+    IconFontLookup lookup;
+    EXPECT_EQ(lookup.icon_font(installed(c.installed, calls)), c.chosen) << c.installed.size();
+  }
+}
+
+TEST(IconFont, FindingAnyIconFontLogsNothing) {
+  for (const char* family : {"Segoe Fluent Icons", "Material Icons"}) {
+    sandikar_test::LogCapture log;
+    int calls = 0;
+    IconFontLookup lookup;
+    EXPECT_EQ(lookup.icon_font(installed({{family}}, calls)), family);
+    EXPECT_TRUE(log.records().empty()) << family;
+  }
 }
 
 TEST(IconFont, NoneInstalledLogsOnceAndIsMemoised) {
@@ -72,29 +91,78 @@ TEST(IconFont, OtherErrorsPassAndLeaveTheChoiceOpen) {
   EXPECT_TRUE(log.records().empty());
 }
 
-TEST(Glyph, CharactersOfTheInstalledIconFont) {
-  int calls = 0;
-  IconFontLookup lookup;
-  const auto fonts = installed({{"Segoe Fluent Icons"}}, calls);
-  EXPECT_EQ(lookup.glyph("theme", fonts), "\uE706");
-  EXPECT_EQ(lookup.glyph("sun", fonts), "\uE706");
-  EXPECT_EQ(lookup.glyph("help", fonts), "\uE897");
-  EXPECT_EQ(lookup.glyph("chevron", fonts), "\uE76C");
-  EXPECT_EQ(lookup.glyph("Save", fonts), "");
-  EXPECT_EQ(lookup.glyph("nothing", fonts), "");
-  EXPECT_EQ(calls, 1);
+// Each family answers from its own table.
+TEST(Glyph, CharactersOfTheChosenIconFont) {
+  struct Case {
+    const char* name;
+    const char* segoe;     // both Windows fonts
+    const char* material;  // the stand-in
+  };
+  const Case cases[] = {
+      {"new", "\uE710", "\uE89C"},    {"save", "\uE74E", "\uE161"},   {"search", "\uE721", "\uE8B6"},
+      {"theme", "\uE706", "\uE3AB"},  {"sun", "\uE706", "\uE518"},    {"moon", "\uE708", "\uE51C"},
+      {"help", "\uE897", "\uE8FD"},   {"question", "\uE897", "\uE8FD"}, {"info", "\uE946", "\uE88F"},
+      {"matrix", "\uE8A9", "\uE9B0"}, {"chevron", "\uE76C", "\uE5CC"}, {"close", "\uE8BB", "\uE5CD"},
+      {"Save", "", ""},               {"nothing", "", ""},              {"", "", ""},
+  };
+  for (const char* family : {"Segoe Fluent Icons", "Segoe MDL2 Assets", "Material Icons"}) {
+    int calls = 0;
+    IconFontLookup lookup;
+    const auto fonts = installed({{family}}, calls);
+    const bool material = std::string_view(family) == "Material Icons";
+    for (const Case& c : cases) {
+      EXPECT_EQ(lookup.glyph(c.name, fonts), material ? c.material : c.segoe) << family << " " << c.name;
+    }
+    EXPECT_EQ(calls, 1) << family;
+  }
 }
 
-TEST(Glyph, TableHoldsTwentyNineNamesAndThreeSharedCharacters) {
-  std::set<std::string_view> names;
-  std::set<std::string_view> characters;
-  for (const auto& [name, character] : GLYPHS) {
-    names.insert(name);
-    characters.insert(character);
-    EXPECT_EQ(character.size(), 3u) << name;  // one private-use character in UTF-8
+// The one character of a three-byte UTF-8 text, or 0 for anything else.
+char32_t code_point(std::string_view utf8) {
+  if (utf8.size() != 3 || (utf8[0] & 0xF0) != 0xE0) return 0;
+  return (static_cast<char32_t>(utf8[0] & 0x0F) << 12) | (static_cast<char32_t>(utf8[1] & 0x3F) << 6) |
+         static_cast<char32_t>(utf8[2] & 0x3F);
+}
+
+// The installed stand-in font draws every character of its table: none is a
+// blank box.
+TEST(Glyph, TheStandInFontHasEveryCharacterOfItsTable) {
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Material Icons"));
+  ASSERT_NE(pattern, nullptr);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  ASSERT_NE(match, nullptr);
+  FcChar8* family = nullptr;
+  FcCharSet* charset = nullptr;
+  ASSERT_EQ(FcPatternGetString(match, FC_FAMILY, 0, &family), FcResultMatch);
+  EXPECT_STREQ(reinterpret_cast<const char*>(family), "Material Icons");
+  ASSERT_EQ(FcPatternGetCharSet(match, FC_CHARSET, 0, &charset), FcResultMatch);
+  for (const auto& [name, character] : STAND_IN_GLYPHS) {
+    EXPECT_TRUE(FcCharSetHasChar(charset, code_point(character))) << name;
   }
-  EXPECT_EQ(names.size(), 29u);
-  EXPECT_EQ(characters.size(), 26u);
+  FcPatternDestroy(match);
+}
+
+// Both tables name the same 29 icons in the same order, each one private-use
+// character; the Windows table shares three characters between pairs of names.
+TEST(Glyph, TablesHoldTheSameTwentyNineNames) {
+  for (const GlyphTable* table : {&GLYPHS, &STAND_IN_GLYPHS}) {
+    std::set<std::string_view> names;
+    for (std::size_t i = 0; i < table->size(); ++i) {
+      const auto& [name, character] = (*table)[i];
+      names.insert(name);
+      EXPECT_EQ(name, GLYPHS[i].first);
+      const char32_t code = code_point(character);
+      EXPECT_TRUE(code >= 0xE000 && code <= 0xF8FF) << name;  // the private use area
+    }
+    EXPECT_EQ(names.size(), 29u);
+  }
+  std::set<std::string_view> windows_characters;
+  for (const auto& entry : GLYPHS) windows_characters.insert(entry.second);
+  EXPECT_EQ(windows_characters.size(), 26u);
 }
 
 constexpr Rgba CLEAR{0, 0, 0, 0};

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "stakeholder_map/presentation/widgets.hpp"
+#include "support/icon_fonts.hpp"
 #include "support/tk_fixture.hpp"
 
 namespace {
@@ -139,7 +140,22 @@ TEST_F(IconButtonTest, LayoutOfTextWithAndWithoutStrip) {
   EXPECT_EQ(pack_option(*marked.text_label(), "-padx"), "9 14");
 }
 
+TEST_F(IconButtonTest, GlyphStandsBeforeTheTextInTheIconFont) {
+  auto& both = make({.glyph = "\uE161", .text = "Simpan"});
+  ASSERT_TRUE(both.glyph_label());
+  EXPECT_EQ(tk().call("pack", "slaves", both.path()).to_strings(),
+            (std::vector<std::string>{*both.glyph_label(), *both.text_label()}));
+  EXPECT_EQ(cget(*both.glyph_label(), "-font"), "{Material Icons} 12");
+  EXPECT_EQ(pack_option(*both.glyph_label(), "-padx"), "12 7");
+  EXPECT_EQ(pack_option(*both.text_label(), "-padx"), "0 12");
+  auto& alone = make({.glyph = "\uE161"});
+  EXPECT_EQ(tk().call("pack", "slaves", alone.path()).to_strings(),
+            std::vector<std::string>{*alone.glyph_label()});
+  EXPECT_EQ(pack_option(*alone.glyph_label(), "-padx"), "12");  // 12 on both sides
+}
+
 TEST_F(IconButtonTest, WithoutIconFontAndTextTheButtonIsABareFrame) {
+  sandikar_test::InstalledIconFonts none({});
   auto& button = make({.glyph = "\uE74E"});
   EXPECT_FALSE(button.glyph_label());
   EXPECT_FALSE(button.text_label());

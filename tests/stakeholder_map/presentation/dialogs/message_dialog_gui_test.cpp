@@ -9,6 +9,7 @@
 #include "stakeholder_map/presentation/dialogs/message_dialog.hpp"
 #include "stakeholder_map/presentation/dialogs/placement.hpp"
 #include "stakeholder_map/presentation/widgets.hpp"
+#include "support/icon_fonts.hpp"
 #include "support/tk_fixture.hpp"
 
 namespace {
@@ -169,15 +170,19 @@ TEST_F(MessageDialogTest, ButtonsStandInOrderWithTheirKinds) {
   EXPECT_EQ(captions, (std::vector<std::string>{"Batal", "Tidak", "Ya"}));
 }
 
-TEST_F(MessageDialogTest, WarningBoxShowsTitleLineMessageAndOneButton) {
-  std::string title, heading, message, accent_line;
+TEST_F(MessageDialogTest, WarningBoxShowsGlyphTitleLineMessageAndOneButton) {
+  std::string title, heading, message, accent_line, glyph_text, glyph_colour, glyph_font, path_seen;
   std::vector<std::string> parts;
   when_shown([&](const std::string& path) {
+    path_seen = path;
     title = tk().call("wm", "title", path).str();
     parts = tk().call("pack", "slaves", path + ".body").to_strings();
     heading = cget(path + ".body.title", "-text");
     message = cget(path + ".body.message", "-text");
     accent_line = cget(path + ".body.line", "-background");
+    glyph_text = cget(path + ".body.glyph", "-text");
+    glyph_colour = cget(path + ".body.glyph", "-foreground");
+    glyph_font = cget(path + ".body.glyph", "-font");
     EXPECT_EQ(buttons(path).size(), 1u);
     EXPECT_EQ(tk().call("focus").str(), path);
     click_button(path, 0);
@@ -187,8 +192,25 @@ TEST_F(MessageDialogTest, WarningBoxShowsTitleLineMessageAndOneButton) {
   EXPECT_EQ(heading, "Nama wajib diisi");
   EXPECT_EQ(message, "Nama proyek tidak boleh kosong.");
   EXPECT_EQ(accent_line, theme_.colors().border);
-  // No icon font here: the box begins with its title.
-  EXPECT_EQ(parts.size(), 4u);
+  ASSERT_EQ(parts.size(), 5u);
+  EXPECT_EQ(parts[0], path_seen + ".body.glyph");
+  EXPECT_EQ(glyph_text, "\uF083");  // warning, in the stand-in icon font
+  EXPECT_EQ(glyph_colour, theme_.colors().warning);
+  EXPECT_EQ(glyph_font, "{Material Icons} 30");
+}
+
+TEST_F(MessageDialogTest, WithoutIconFontTheBoxBeginsWithItsTitle) {
+  sandikar_test::InstalledIconFonts none({});
+  std::vector<std::string> parts;
+  std::string path_seen;
+  when_shown([&](const std::string& path) {
+    path_seen = path;
+    parts = tk().call("pack", "slaves", path + ".body").to_strings();
+    click_button(path, 0);
+  });
+  show_warning(".", theme_, "Nama wajib diisi", "Nama proyek tidak boleh kosong.");
+  ASSERT_EQ(parts.size(), 4u);
+  EXPECT_EQ(parts[0], path_seen + ".body.title");
 }
 
 TEST_F(MessageDialogTest, TextsReachTheBoxUnchanged) {
