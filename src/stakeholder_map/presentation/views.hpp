@@ -6,3 +6,4 @@
 // and every page built on it.
 
 #include "stakeholder_map/presentation/views/base_view.hpp"
+#include "stakeholder_map/presentation/views/matrix_view.hpp"

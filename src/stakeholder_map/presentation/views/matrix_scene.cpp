@@ -338,6 +338,14 @@ PlotBox plot_box(int width, int height) {
           static_cast<double>(width - MARGIN.right), static_cast<double>(height - MARGIN.bottom)};
 }
 
+ScreenPoint hover_card_position(int x_root, int y_root, int w, int h, int screen_w, int screen_h) {
+  int x = x_root + 16;
+  int y = y_root + 16;
+  if (x + w > screen_w - 8) x = x_root - w - 12;
+  if (y + h > screen_h - 8) y = y_root - h - 12;
+  return {std::max(0, x), std::max(0, y)};
+}
+
 std::vector<CanvasItem> matrix_scene(int width, int height, const Palette& colors,
                                      const StakeholderList& items,
                                      const std::optional<std::string>& selected_id) {

@@ -124,4 +124,15 @@ std::vector<CanvasItem> matrix_scene(int width, int height, const Palette& color
                                      const StakeholderList& items,
                                      const std::optional<std::string>& selected_id);
 
+// Where the hover card's top-left corner goes on a screen_w x screen_h
+// screen for a card of w x h pixels and the pointer at (x_root, y_root):
+// 16 pixels right of and below the pointer, or to its left / above it (12
+// pixels off) where it would come within 8 pixels of the right / bottom
+// edge, never left of or above the screen's origin.
+struct ScreenPoint {
+  int x = 0, y = 0;
+  bool operator==(const ScreenPoint&) const = default;
+};
+ScreenPoint hover_card_position(int x_root, int y_root, int w, int h, int screen_w, int screen_h);
+
 }  // namespace stakeholder_map::presentation::views

@@ -262,6 +262,30 @@ TEST(NameWrap, BrokenUtf8IsRepairedNotPassedOn) {
   EXPECT_EQ(lines[0], "a\uFFFD" "b");
 }
 
+// ---- hover card placement -----------------------------------------------------
+
+TEST(HoverCardPosition, StaysOnScreenAtEveryEdge) {
+  struct Case {
+    int x_root, y_root, w, h;
+    ScreenPoint expected;
+  };
+  // Screen 1000 x 800.
+  const Case cases[] = {
+      {100, 100, 200, 120, {116, 116}},        // room everywhere
+      {900, 100, 200, 120, {688, 116}},        // right edge: left of the pointer
+      {100, 700, 200, 120, {116, 568}},        // bottom edge: above the pointer
+      {900, 700, 200, 120, {688, 568}},        // corner: both
+      {776, 100, 200, 120, {776 + 16, 116}},   // exactly 8 pixels short of the edge
+      {777, 100, 200, 120, {565, 116}},        // one pixel more: flips
+      {300, 100, 990, 120, {0, 116}},          // too wide for either side
+      {100, 300, 200, 790, {116, 0}},          // too tall for either side
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(hover_card_position(c.x_root, c.y_root, c.w, c.h, 1000, 800), c.expected)
+        << c.x_root << "," << c.y_root;
+  }
+}
+
 // ---- cells ------------------------------------------------------------------
 
 TEST(MatrixCells, GroupedByScoresInOrderOfFirstMember) {

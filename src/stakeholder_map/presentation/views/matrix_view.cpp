@@ -1,0 +1,312 @@
+#include "stakeholder_map/presentation/views/matrix_view.hpp"
+
+#include <algorithm>
+#include <ranges>
+
+#include "stakeholder_map/domain/enums.hpp"
+#include "stakeholder_map/presentation/icons.hpp"
+
+namespace stakeholder_map::presentation::views {
+
+namespace {
+
+using Kind = CanvasItem::Kind;
+
+const char* kind_name(Kind kind) {
+  switch (kind) {
+    case Kind::rectangle: return "rectangle";
+    case Kind::line: return "line";
+    case Kind::oval: return "oval";
+    case Kind::text: return "text";
+  }
+  return "text";
+}
+
+int to_int(const std::string& field) { return std::stoi(field); }
+
+}  // namespace
+
+std::string_view MatrixView::guide_intro() const {
+  return "Matriks Mendelow memetakan stakeholder pada dua sumbu: kepentingan (horizontal) dan "
+         "pengaruh (vertikal), sehingga terbagi menjadi empat kuadran.";
+}
+
+std::vector<GuideBlock> MatrixView::guide_blocks() const {
+  return {
+      heading_block("Cara membaca matriks"),
+      paragraph_block("Setiap stakeholder digambar sebagai gelembung pada posisi sesuai nilai "
+                      "pengaruh dan kepentingannya. Gelembung pada kuadran yang sama menandakan "
+                      "strategi pendekatan yang serupa."),
+      paragraph_block("Legenda di bagian atas menunjukkan warna tiap kuadran. Arahkan kursor ke "
+                      "gelembung untuk melihat identitas stakeholder, dan tombol PNG menyimpan "
+                      "matriks sebagai gambar."),
+      heading_block("Skala pengaruh & kepentingan"),
+      paragraph_block("Pengaruh (influence) dan kepentingan (interest) dinilai pada skala 1–5. "
+                      "Nilai 3 ke atas dianggap tinggi dan menentukan penempatan kuadran."),
+      SKALA_BLOCK,
+      heading_block("Kuadran Power/Interest"),
+      KUADRAN_BLOCK,
+  };
+}
+
+// ---- widgets -----------------------------------------------------------------
+
+void MatrixView::build() {
+  tk_.call("grid", "columnconfigure", path_, 0, "-weight", 1);
+  tk_.call("grid", "rowconfigure", path_, 1, "-weight", 1);
+  build_header();
+
+  RoundedCard& card = RoundedCard::create(path_, theme, {.padding = 8});
+  tk_.call("grid", card.path(), "-row", 1, "-column", 0, "-sticky", "nsew");
+  canvas_ = card.body() + ".canvas";
+  tk_.call("canvas", canvas_, "-background", theme.colors().surface, "-highlightthickness", 0,
+           "-borderwidth", 0);
+  tk_.call("pack", canvas_, "-fill", "both", "-expand", 1);
+
+  bindings_.push_back(tk_.bind(canvas_, "<Configure>", {"%w", "%h"}, [this](const tk::Args& a) {
+    _on_configure(to_int(a[0]), to_int(a[1]));
+  }));
+  bindings_.push_back(tk_.bind(canvas_, "<Button-1>", {"%x", "%y"}, [this](const tk::Args& a) {
+    _on_click(to_int(a[0]), to_int(a[1]));
+  }));
+  bindings_.push_back(
+      tk_.bind(canvas_, "<Motion>", {"%x", "%y", "%X", "%Y"}, [this](const tk::Args& a) {
+        _on_motion(to_int(a[0]), to_int(a[1]), to_int(a[2]), to_int(a[3]));
+      }));
+}
+
+void MatrixView::build_header() {
+  const std::string header = path_ + ".header";
+  tk_.call("ttk::frame", header, "-style", "TFrame");
+  tk_.call("grid", header, "-row", 0, "-column", 0, "-sticky", "ew", "-pady", tk::list(0, 8));
+  for (const int column : {0, 1, 2}) {
+    tk_.call("grid", "columnconfigure", header, column, "-weight", column == 1 ? 1 : 0);
+  }
+  tk_.call("ttk::label", header + ".title", "-text", "Matriks Power/Interest", "-style",
+           "Title.TLabel");
+  tk_.call("grid", header + ".title", "-row", 0, "-column", 0, "-sticky", "w");
+
+  const std::string actions = header + ".actions";
+  tk_.call("ttk::frame", actions, "-style", "TFrame");
+  tk_.call("grid", actions, "-row", 0, "-column", 2, "-sticky", "e");
+  add_guide_button(actions, {{"-side", "left"}});
+  _download_btn = &IconButton::create(actions, theme, [] {},
+                                      {.glyph = glyph("export", tk_), .text = "PNG"});
+  tk_.call("pack", _download_btn->path(), "-side", "left", "-padx", tk::list(8, 0));
+
+  const std::string subtitle = header + ".subtitle";
+  tk_.call("ttk::label", subtitle, "-text",
+           "Sebaran stakeholder sebagai gelembung; sumbu X = kepentingan, sumbu Y = pengaruh.",
+           "-style", "Subtitle.TLabel");
+  tk_.call("grid", subtitle, "-row", 1, "-column", 0, "-columnspan", 3, "-sticky", "w", "-pady",
+           tk::list(2, 0));
+  build_legend(header);
+
+  bindings_.push_back(tk_.bind(header, "<Configure>", {"%w"}, [this, subtitle](const tk::Args& a) {
+    tk_.call(subtitle, "configure", "-wraplength", std::max(240, to_int(a[0])));
+  }));
+}
+
+void MatrixView::build_legend(const std::string& header) {
+  const Palette& c = theme.colors();
+  const std::string legend = header + ".legend";
+  tk_.call("ttk::frame", legend, "-style", "TFrame");
+  tk_.call("grid", legend, "-row", 2, "-column", 0, "-columnspan", 3, "-pady", tk::list(6, 0));
+  for (const auto& [quadrant, color] : QUADRANT_COLORS) {
+    const std::string chip = tk_.child_path(legend, "chip");
+    tk_.call("frame", chip, "-background", c.bg);
+    tk_.call("pack", chip, "-side", "left", "-padx", 6);
+    tk_.call("label", chip + ".dot", "-text", "●", "-foreground", color, "-background", c.bg,
+             "-font", ui_font(10));
+    tk_.call("pack", chip + ".dot", "-side", "left");
+    tk_.call("label", chip + ".text", "-text", domain::short_label(quadrant), "-foreground",
+             c.muted, "-background", c.bg, "-font", ui_font(9));
+    tk_.call("pack", chip + ".text", "-side", "left", "-padx", tk::list(2, 0));
+  }
+}
+
+// ---- drawing -----------------------------------------------------------------
+
+void MatrixView::render() {
+  _last_size.reset();
+  _draw();
+}
+
+void MatrixView::_on_configure(int width, int height) {
+  const std::pair size{width, height};
+  if (_last_size == size) return;
+  _last_size = size;
+  _draw();
+}
+
+void MatrixView::_draw() {
+  tk_.call(canvas_, "delete", "all");
+  _bubble_items.clear();
+  _name_items.clear();
+  const int width = tk_.call("winfo", "width", canvas_).to_int();
+  const int height = tk_.call("winfo", "height", canvas_).to_int();
+  if (width <= 1 || height <= 1) return;
+  _last_size = std::pair{width, height};
+  for (const CanvasItem& item : matrix_scene(width, height, theme.colors(), _items, _selected_id)) {
+    const long long id = draw_item(item);
+    if (item.hit == CanvasItem::Hit::bubble) _bubble_items[id] = _items[item.stakeholder]->id;
+    if (item.hit == CanvasItem::Hit::name) _name_items[id] = _items[item.stakeholder]->id;
+  }
+}
+
+long long MatrixView::draw_item(const CanvasItem& item) {
+  std::vector<tk::Obj> words{canvas_, "create", kind_name(item.kind)};
+  for (const double v : item.coords) words.emplace_back(v);
+  auto option = [&](const char* name, const tk::Obj& value) {
+    words.emplace_back(name);
+    words.push_back(value);
+  };
+  option("-fill", item.fill);
+  if (item.kind == Kind::text) {
+    option("-text", item.text);
+    option("-font", ui_font(item.font_size, item.font_style));
+    option("-anchor", item.anchor);
+    if (!item.justify.empty()) option("-justify", item.justify);
+    if (item.angle != 0) option("-angle", item.angle);
+    if (item.wrap_width > 0) option("-width", item.wrap_width);
+  } else {
+    if (item.kind != Kind::line) option("-outline", item.outline);
+    option("-width", item.width);
+  }
+  return tk_.call_words(words).to_wide();
+}
+
+// ---- pointer -----------------------------------------------------------------
+
+StakeholderPtr MatrixView::first_shown(const std::string& id) const {
+  const auto found = std::ranges::find_if(_items, [&](const StakeholderPtr& s) { return s->id == id; });
+  return found == _items.end() ? nullptr : *found;
+}
+
+StakeholderPtr MatrixView::hit_test(int x, int y) const {
+  const auto under = tk_.call(canvas_, "find", "overlapping", x - 2, y - 2, x + 2, y + 2).to_list();
+  for (const HitMap* map : {&_name_items, &_bubble_items}) {
+    for (const tk::Obj& item : std::views::reverse(under)) {
+      const auto hit = map->find(item.to_wide());
+      if (hit != map->end() && !hit->second.empty()) return first_shown(hit->second);
+    }
+  }
+  return nullptr;
+}
+
+void MatrixView::_on_motion(int x, int y, int x_root, int y_root) {
+  if (const StakeholderPtr stakeholder = hit_test(x, y)) {
+    _show_tooltip(x_root, y_root, *stakeholder);
+  } else {
+    _hide_tooltip();
+  }
+}
+
+void MatrixView::_on_click(int x, int y) {
+  const StakeholderPtr stakeholder = hit_test(x, y);
+  _selected_id = stakeholder ? std::optional(stakeholder->id) : std::nullopt;
+  const auto alive = lifetime_.watch();
+  on_select(stakeholder);
+  // The callback may have taken the page down.
+  if (alive.expired()) return;
+  _draw();
+}
+
+StakeholderPtr MatrixView::selected_stakeholder() const {
+  return _selected_id ? first_shown(*_selected_id) : nullptr;
+}
+
+void MatrixView::select(std::optional<std::string> stakeholder_id) {
+  _selected_id = std::move(stakeholder_id);
+  _draw();
+}
+
+// ---- hover card ---------------------------------------------------------------
+
+void MatrixView::_show_tooltip(int x_root, int y_root, const domain::Stakeholder& s) {
+  _hide_tooltip();
+  const Palette& c = theme.colors();
+  const std::string_view accent_color = quadrant_color(s.quadrant());
+  const std::string top = tk_.child_path(path_, "hover");
+  tk_.call("toplevel", top, "-background", accent_color);
+  // Withdrawn before Tk maps it: shown only once placed.
+  tk_.call("wm", "withdraw", top);
+  tk_.call("wm", "overrideredirect", top, 1);
+  _tooltip = top;
+
+  // Built from the inside out, so that Tk sizes every frame after its
+  // content within one idle pass and the card's size is known when it is
+  // placed.
+  const std::string outer = top + ".outer", card = outer + ".card", accent = card + ".accent",
+                    body = card + ".body", metrics = body + ".metrics";
+  tk_.call("frame", outer, "-background", accent_color);
+  tk_.call("frame", card, "-background", c.surface);
+  tk_.call("frame", accent, "-background", accent_color, "-height", 3);
+  tk_.call("frame", body, "-background", c.surface);
+  tk_.call("frame", metrics, "-background", c.surface);
+  const std::string influence = _metric_chip(tk_, metrics, "Pengaruh", s.influence, accent_color);
+  const std::string interest = _metric_chip(tk_, metrics, "Kepentingan", s.interest, accent_color);
+  tk_.call("pack", influence, "-side", "left");
+  tk_.call("pack", interest, "-side", "left", "-padx", tk::list(8, 0));
+
+  tk_.call("label", body + ".name", "-text", s.name, "-anchor", "w", "-background", c.surface,
+           "-foreground", c.text, "-font", ui_font(10, "bold"));
+  tk_.call("pack", body + ".name", "-fill", "x");
+  if (!s.role.empty()) {
+    tk_.call("label", body + ".role", "-text", s.role, "-anchor", "w", "-background", c.surface,
+             "-foreground", c.muted, "-font", ui_font(9));
+    tk_.call("pack", body + ".role", "-fill", "x", "-pady", tk::list(1, 0));
+  }
+  if (!s.organization.empty()) {
+    tk_.call("label", body + ".org", "-text", s.organization, "-anchor", "w", "-background",
+             c.surface, "-foreground", c.muted, "-font", ui_font(9));
+    tk_.call("pack", body + ".org", "-fill", "x");
+  }
+  tk_.call("frame", body + ".line", "-background", c.border, "-height", 1);
+  tk_.call("pack", body + ".line", "-fill", "x", "-pady", 8);
+  tk_.call("pack", metrics, "-fill", "x");
+
+  tk_.call("pack", accent, "-fill", "x");
+  tk_.call("pack", body, "-fill", "x", "-padx", 12, "-pady", tk::list(8, 10));
+  tk_.call("pack", card);
+  tk_.call("pack", outer, "-padx", 1, "-pady", 1);
+
+  // Placed from the event loop, never with `update` inside the motion
+  // handler; a newer card or the page's end cancels it.
+  tooltip_placement_ = tk_.after_idle([this, x_root, y_root] { place_tooltip(x_root, y_root); });
+}
+
+void MatrixView::place_tooltip(int x_root, int y_root) {
+  if (!_tooltip || !tk_.exists(*_tooltip)) return;
+  const std::string& top = *_tooltip;
+  const ScreenPoint at = hover_card_position(
+      x_root, y_root, tk_.call("winfo", "reqwidth", top).to_int(),
+      tk_.call("winfo", "reqheight", top).to_int(),
+      tk_.call("winfo", "screenwidth", path_).to_int(),
+      tk_.call("winfo", "screenheight", path_).to_int());
+  tk_.call("wm", "geometry", top, "+" + std::to_string(at.x) + "+" + std::to_string(at.y));
+  tk_.call("wm", "deiconify", top);
+}
+
+std::string MatrixView::_metric_chip(tk::Interp& tk, const std::string& parent,
+                                     std::string_view label, int value, std::string_view color) {
+  const tk::Obj background = tk.call(parent, "cget", "-background");
+  const std::string chip = tk.child_path(parent, "chip");
+  tk.call("frame", chip, "-background", background);
+  tk.call("label", chip + ".caption", "-text", label, "-anchor", "w", "-background", background,
+          "-foreground", "#6c6c8a", "-font", ui_font(8));
+  tk.call("pack", chip + ".caption", "-side", "left");
+  tk.call("label", chip + ".value", "-text", value, "-anchor", "w", "-background", background,
+          "-foreground", color, "-font", ui_font(9, "bold"));
+  tk.call("pack", chip + ".value", "-side", "left", "-padx", tk::list(4, 0));
+  return chip;
+}
+
+void MatrixView::_hide_tooltip() {
+  if (!_tooltip) return;
+  tooltip_placement_.remove();
+  tk_.call("destroy", *_tooltip);
+  _tooltip.reset();
+}
+
+}  // namespace stakeholder_map::presentation::views

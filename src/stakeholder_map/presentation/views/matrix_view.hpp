@@ -1,0 +1,79 @@
+#pragma once
+
+// The power/interest matrix page: the stakeholders as bubbles on a grid of
+// four tinted quadrants (interest across, influence upwards), a hover card
+// for the stakeholder under the pointer, click selection, and the "PNG"
+// export of the off-screen figure.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "stakeholder_map/presentation/views/base_view.hpp"
+#include "stakeholder_map/presentation/views/matrix_scene.hpp"
+
+namespace stakeholder_map::presentation::views {
+
+class MatrixView : public BaseView {
+ public:
+  using BaseView::BaseView;
+
+  std::string_view view_key() const override { return "matrix"; }
+  std::string_view title() const override { return "Matriks Power/Interest"; }
+  std::string_view guide_intro() const override;
+
+  void build() override;
+  std::vector<GuideBlock> guide_blocks() const override;
+  // Redraws at once, whatever the canvas size was.
+  void render() override;
+  // The shown stakeholder carrying the selected id, or nullptr.
+  StakeholderPtr selected_stakeholder() const override;
+  // Makes `stakeholder_id` the selection (none clears it) and redraws;
+  // reports nothing through on_select.
+  void select(std::optional<std::string> stakeholder_id);
+
+  // For tests and the screenshots: the canvas, the hover card while one is
+  // shown, and the canvas items that stand for stakeholders.
+  const std::string& canvas() const { return canvas_; }
+  const std::optional<std::string>& tooltip() const { return _tooltip; }
+  using HitMap = std::unordered_map<long long, std::string>;
+  const HitMap& bubble_items() const { return _bubble_items; }
+  const HitMap& name_items() const { return _name_items; }
+
+ private:
+  void build_header();
+  void build_legend(const std::string& header);
+  void _on_configure(int width, int height);
+  // The full redraw: empties the canvas and the hit maps, then draws the
+  // scene for the canvas's current size (nothing below 2 x 2 pixels).
+  void _draw();
+  long long draw_item(const CanvasItem& item);
+  // The stakeholder under the canvas point, name texts before bubbles,
+  // topmost first.
+  StakeholderPtr hit_test(int x, int y) const;
+  StakeholderPtr first_shown(const std::string& id) const;
+  void _on_motion(int x, int y, int x_root, int y_root);
+  void _on_click(int x, int y);
+  void _show_tooltip(int x_root, int y_root, const domain::Stakeholder& stakeholder);
+  void place_tooltip(int x_root, int y_root);
+  static std::string _metric_chip(tk::Interp& tk, const std::string& parent,
+                                  std::string_view label, int value, std::string_view color);
+  void _hide_tooltip();
+
+  std::optional<std::string> _selected_id;
+  HitMap _bubble_items;  // a bubble's oval -> its stakeholder's id
+  HitMap _name_items;    // a cell's names -> the id of its first member
+  std::optional<std::pair<int, int>> _last_size;
+  IconButton* _download_btn = nullptr;
+  std::string canvas_;
+  std::optional<std::string> _tooltip;
+  tk::Handle tooltip_placement_;  // shows the card once its size is known
+  std::vector<tk::Handle> bindings_;
+  tk::Lifetime lifetime_;
+};
+
+}  // namespace stakeholder_map::presentation::views
