@@ -1,8 +1,9 @@
 #include "stakeholder_map/infrastructure/json_number_literals.hpp"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
+
+#include "stakeholder_map/utils/decimal_magnitude.hpp"
 
 namespace stakeholder_map::infrastructure {
 namespace {
@@ -68,30 +69,6 @@ bool fits(std::string_view digits) {
   return std::from_chars(digits.data(), digits.data() + digits.size(), value).ec == std::errc();
 }
 
-// For a number no double holds: whether it is too large rather than too
-// small, told by where its first significant digit stands after the
-// exponent has moved the decimal point.
-bool beyond_largest_double(std::string_view number) {
-  const std::size_t exponent_at = std::min(number.find_first_of("eE"), number.size());
-  const std::string_view mantissa = number.substr(0, exponent_at);
-  const std::size_t first = mantissa.find_first_of("123456789");
-  if (first == std::string_view::npos) return false;  // zero, whatever its exponent
-  long long exponent = 0;
-  if (exponent_at < number.size()) {
-    std::string_view digits = number.substr(exponent_at + 1);
-    const bool negative = digits.starts_with('-');
-    if (digits.starts_with('+') || negative) digits.remove_prefix(1);
-    if (std::from_chars(digits.data(), digits.data() + digits.size(), exponent).ec != std::errc()) {
-      return !negative;  // an exponent of more than 18 digits decides alone
-    }
-    if (negative) exponent = -exponent;
-  }
-  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
-  const long long place = first < point ? static_cast<long long>(point - first - 1)
-                                        : -static_cast<long long>(first - point);
-  return exponent + place > 0;
-}
-
 std::string stand_in(bool negative) { return (negative ? "-" : "") + std::string(kStandInText); }
 
 // The text that replaces `token`, or none when simdjson reads it as it is
@@ -110,7 +87,7 @@ std::optional<std::string> replacement_for(std::string_view token) {
     return std::nullopt;
   }
   // Too small a number is read as zero already; only too large ones fail.
-  return beyond_largest_double(token) ? std::optional(stand_in(negative)) : std::nullopt;
+  return utils::json_number_beyond_largest_double(token) ? std::optional(stand_in(negative)) : std::nullopt;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -165,8 +166,9 @@ std::vector<std::string> characters_of(std::string_view text) {
 // An object's keys in order, each once.
 std::vector<std::string> keys_of(dom::object object) {
   std::vector<std::string> keys;
+  std::unordered_set<std::string_view> seen;  // views into the parsed document
   for (const dom::key_value_pair field : object) {
-    if (std::find(keys.begin(), keys.end(), field.key) == keys.end()) keys.emplace_back(field.key);
+    if (seen.insert(field.key).second) keys.emplace_back(field.key);
   }
   return keys;
 }

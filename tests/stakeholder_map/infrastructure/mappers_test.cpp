@@ -241,6 +241,22 @@ TEST_F(MappersTest, TagsComeFromAnArrayATextOrAnObject) {
   EXPECT_THROW(tags("[1]"), ContentError);
 }
 
+TEST_F(MappersTest, AnObjectOfManyTagsGivesEachKeyOnceInFirstOrder) {
+  // Keys that differ only late and repeat in the second half, as a hostile file would write them.
+  constexpr int kKeys = 20'000;
+  std::string object = "{";
+  std::vector<std::string> expected;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < kKeys; ++i) {
+      const std::string key = std::string(40, 'k') + std::to_string((i * 7919) % kKeys);
+      if (pass == 0) expected.push_back(key);
+      object += (object.size() > 1 ? ", \"" : "\"") + key + "\": " + std::to_string(pass);
+    }
+  }
+  object += "}";
+  EXPECT_EQ(read_stakeholder(R"({"name": "A", "tags": )" + object + "}")->tags, expected);
+}
+
 TEST_F(MappersTest, RefusesRecordsOfTheWrongShape) {
   for (const char* json : {"[]", "\"proyek\"", "42", "null"}) {
     EXPECT_EQ(failure(json), "content: Isi file proyek tidak valid: data proyek bukan objek JSON") << json;

@@ -14,6 +14,7 @@
 #include "stakeholder_map/domain/text.hpp"
 #include "stakeholder_map/infrastructure/csv_dialect.hpp"
 #include "stakeholder_map/infrastructure/whole_file.hpp"
+#include "stakeholder_map/utils/decimal_magnitude.hpp"
 #include "stakeholder_map/utils/logging_config.hpp"
 
 namespace stakeholder_map::infrastructure {
@@ -355,8 +356,8 @@ std::optional<DecimalText> read_decimal(std::string_view text) {
     const char* const first = exponent.data() + (exponent.front() == '+' ? 1 : 0);
     if (std::from_chars(first, exponent.data() + exponent.size(), number.exponent).ec != std::errc()) {
       // Too many digits to count: far beyond any double either way.
-      number.exponent = exponent.front() == '-' ? std::numeric_limits<long long>::min() / 2
-                                                : std::numeric_limits<long long>::max() / 2;
+      number.exponent = exponent.front() == '-' ? std::numeric_limits<long long>::min()
+                                                : std::numeric_limits<long long>::max();
     }
   }
   if (position != text.size()) return std::nullopt;
@@ -370,10 +371,10 @@ double decimal_value(const DecimalText& number) {
   const std::string& text = number.unsigned_text;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), magnitude);
   if (result.ec == std::errc::result_out_of_range) {
-    const long long order = number.whole_digits > 0
-                                ? number.exponent + static_cast<long long>(number.whole_digits)
-                                : number.exponent - static_cast<long long>(number.leading_fraction_zeros);
-    magnitude = order > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    const long long lead_place = number.whole_digits > 0
+                                     ? static_cast<long long>(number.whole_digits) - 1
+                                     : -static_cast<long long>(number.leading_fraction_zeros) - 1;
+    magnitude = utils::beyond_largest_double(number.exponent, lead_place) ? std::numeric_limits<double>::infinity() : 0.0;
   }
   return number.negative ? -magnitude : magnitude;
 }

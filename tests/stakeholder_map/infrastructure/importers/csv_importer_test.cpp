@@ -114,7 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
         ScaleCase{"2e+", 3}, ScaleCase{"0x4", 3}, ScaleCase{"4 5", 3}, ScaleCase{"--4", 3},
         ScaleCase{"inf", 5}, ScaleCase{"-Infinity", 1}, ScaleCase{"1e400", 5},
         ScaleCase{"-1e400", 1}, ScaleCase{"1e-400", 1}, ScaleCase{"0.000001e99999999999999999999", 5},
-        ScaleCase{"2e-99999999999999999999", 1}, ScaleCase{"-4", 1}));
+        ScaleCase{"2e-99999999999999999999", 1}, ScaleCase{"-4", 1},
+        // Exponents at the ends of the 64-bit range, with digits that move the point further.
+        ScaleCase{"1e9223372036854775807", 5}, ScaleCase{"10e9223372036854775807", 5},
+        ScaleCase{"0.01e9223372036854775807", 5}, ScaleCase{"-10e9223372036854775807", 1},
+        ScaleCase{"0.01e-9223372036854775808", 1}, ScaleCase{"100e-9223372036854775808", 1},
+        ScaleCase{"0.01e-9223372036854775807", 1}));
 
 struct TagsCase {
   std::string_view cell;

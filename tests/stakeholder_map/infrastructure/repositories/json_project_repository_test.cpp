@@ -228,6 +228,30 @@ TEST_F(JsonProjectRepositoryTest, NanAndInfinityWhereNothingReadsThemLoad) {
   EXPECT_EQ(project.stakeholders[0]->name, "NaN");
 }
 
+TEST_F(JsonProjectRepositoryTest, EverySpellingOfAHugeOrTinyScoreFailsAsItsShortForm) {
+  const auto with_influence = [](const std::string& number) {
+    return "{\"name\": \"P\", \"stakeholders\": [{\"name\": \"A\", \"influence\": " + number + "}]}";
+  };
+  const std::pair<std::string, std::string> spellings[] = {
+      {"10e9223372036854775807", "1e400"},
+      {"1e9223372036854775807", "1e400"},
+      {"0.001e9223372036854775807", "1e400"},
+      {"123.5E+99999999999999999999", "1e400"},
+      {"-10e9223372036854775807", "-1e400"},
+      {"0.01e-9223372036854775807", "1e-400"},
+      {"100e-9223372036854775808", "1e-400"},
+      {"-0.01e-9223372036854775808", "-1e-400"},
+  };
+  const fs::path path = folder_ / "p.smap.json";
+  for (const auto& [spelling, short_form] : spellings) {
+    write_bytes(path, with_influence(short_form));
+    const std::string expected = kind_and_message([&] { repository_.load(path); });
+    write_bytes(path, with_influence(spelling));
+    EXPECT_EQ(kind_and_message([&] { repository_.load(path); }), expected) << spelling;
+    EXPECT_TRUE(expected.starts_with("ContentError") || expected.starts_with("ValidationError")) << expected;
+  }
+}
+
 TEST_F(JsonProjectRepositoryTest, UnreadableFileIsAFileSystemError) {
   const fs::path path = folder_ / "tertutup.smap.json";
   write_bytes(path, "{\"name\": \"P\"}");
