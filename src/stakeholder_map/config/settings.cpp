@@ -1,6 +1,11 @@
 #include "stakeholder_map/config/settings.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -8,24 +13,19 @@
 #include <mutex>
 
 #include "stakeholder_map/domain/secure_random.hpp"
-#include "stakeholder_map/utils/ascii_json.hpp"
 #include "stakeholder_map/utils/local_time.hpp"
 #include "stakeholder_map/utils/paths.hpp"
 
 namespace stakeholder_map::config {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 constexpr std::string_view USAGE_STATE_NAME = ".usage_ping";
-constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 // Deeper documents are no usage state anyone wrote; refusing them keeps the
-// recursive writer's stack small.
+// recursive reader's stack small.
 constexpr int MAX_NESTING = 512;
 // The state this program writes is a few dozen bytes. A larger file is no
-// state of ours, and reading it whole (or a device that never ends) would
-// only hold up start-up and both threads that take the lock.
-constexpr std::size_t MAX_STATE_BYTES = 1024 * 1024;
+// state of ours; reading it is read under the lock that start-up waits for.
+constexpr std::size_t MAX_STATE_BYTES = 64 * 1024;
 
 // Guards the usage-state file across threads. Never destroyed, so a detached
 // usage-report thread can still take it while the process exits.
@@ -34,23 +34,11 @@ std::mutex& usage_state_lock() {
   return *lock;
 }
 
-// A whole number is a JSON number written without fraction or exponent;
-// true and false count as 1 and 0. Numbers beyond 64 bits are no count.
-std::optional<std::int64_t> whole_number(const Json& value) {
-  if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
-  if (value.is_number_integer() && !value.is_number_unsigned()) return value.get<std::int64_t>();
-  if (value.is_number_unsigned() &&
-      value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-    return static_cast<std::int64_t>(value.get<std::uint64_t>());
-  }
-  return std::nullopt;
-}
-
 // The count stored under `key` when it is a whole number of at least `minimum`.
-std::optional<std::int64_t> count_at_least(const Json& state, const char* key, std::int64_t minimum) {
-  const auto found = state.find(key);
-  if (found == state.end()) return std::nullopt;
-  const auto number = whole_number(*found);
+std::optional<std::int64_t> count_at_least(const UsageState& state, std::string_view key, std::int64_t minimum) {
+  const UsageValue* value = state.find(key);
+  if (value == nullptr) return std::nullopt;
+  const auto number = value->whole_number();
   if (!number || *number < minimum) return std::nullopt;
   return number;
 }
@@ -59,51 +47,46 @@ std::int64_t one_more(std::int64_t count) {
   return count == std::numeric_limits<std::int64_t>::max() ? count : count + 1;
 }
 
-std::int64_t nag_count_of(const Json& state) { return count_at_least(state, "nag", 0).value_or(0); }
+std::int64_t nag_count_of(const UsageState& state) { return count_at_least(state, "nag", 0).value_or(0); }
 
-// Set means true, a number other than 0, or a non-empty text, array or object.
-bool is_set(const Json& value) {
-  switch (value.type()) {
-    case Json::value_t::boolean: return value.get<bool>();
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: return value.get<double>() != 0.0;
-    case Json::value_t::string: return !value.get_ref<const std::string&>().empty();
-    case Json::value_t::array:
-    case Json::value_t::object: return !value.empty();
-    default: return false;
-  }
+const std::string* text_at(const UsageState& state, std::string_view key) {
+  const UsageValue* value = state.find(key);
+  return value == nullptr ? nullptr : value->text();
 }
 
-// The whole file, or nothing when it cannot be read or is larger than a
-// usage state can be.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// The whole file, or nothing when it cannot be read, is no regular file (a
+// FIFO would wait for a writer, a device might never end) or is larger than
+// a usage state can be.
 std::optional<std::string> read_small_file(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::string content;
-  char block[4096];
-  while (file.read(block, sizeof block) || file.gcount() > 0) {
-    content.append(block, static_cast<std::size_t>(file.gcount()));
-    if (content.size() > MAX_STATE_BYTES) return std::nullopt;
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  std::string content(MAX_STATE_BYTES + 1, '\0');
+  std::size_t size = 0;
+  while (size < content.size()) {
+    const ssize_t got = ::read(file.get(), content.data() + size, content.size() - size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    size += static_cast<std::size_t>(got);
   }
-  if (file.bad()) return std::nullopt;
+  if (size > MAX_STATE_BYTES) return std::nullopt;
+  content.resize(size);
   return content;
-}
-
-Json parse_state(const std::string& text) {
-  // The parser would skip a byte-order mark silently; a file that starts with
-  // one is no usage state this program wrote. It would also take a NUL byte
-  // for the end of the text, though JSON allows none anywhere.
-  if (text.starts_with(BYTE_ORDER_MARK) || text.find('\0') != std::string::npos) return Json::object();
-  bool too_deep = false;
-  // Past the limit nothing more is built: the answer is already "empty".
-  const auto watch_depth = [&too_deep](int depth, Json::parse_event_t, Json&) {
-    if (depth > MAX_NESTING) too_deep = true;
-    return !too_deep;
-  };
-  Json value = Json::parse(text, watch_depth, /*allow_exceptions=*/false);
-  if (too_deep || !value.is_object()) return Json::object();
-  return value;
 }
 
 }  // namespace
@@ -115,61 +98,57 @@ AppSettings::AppSettings(Preferences preferences, WallClock clock)
 
 std::filesystem::path AppSettings::usage_state_file() const { return utils::app_data_dir() / USAGE_STATE_NAME; }
 
-Json AppSettings::_read_usage_state() const {
+UsageState AppSettings::_read_usage_state() const {
   try {
     const std::optional<std::string> text = read_small_file(usage_state_file());
-    return text ? parse_state(*text) : Json::object();
-  } catch (const std::exception&) {  // the folder, reading what is no file, memory
-    return Json::object();
+    if (!text) return {};
+    return UsageState::parse(*text, MAX_NESTING).value_or(UsageState());
+  } catch (const std::exception&) {  // the folder, memory
+    return {};
   }
 }
 
-void AppSettings::_write_usage_state(const Json& state) const {
+void AppSettings::_write_usage_state(const UsageState& state) const {
   try {
     // Rewritten in place: the file is small and only this program reads it.
     std::ofstream file(usage_state_file(), std::ios::binary | std::ios::trunc);
-    file << utils::dump_ascii_json(state);
+    file << state.written();
   } catch (const std::exception&) {
     // A lost write only loses this one change; the next start tries again.
   }
 }
 
 std::optional<std::string> AppSettings::usage_ping_event() const {
-  Json state;
+  UsageState state;
   {
     std::lock_guard lock(usage_state_lock());
     state = _read_usage_state();
   }
-  const auto last = state.find("last");
-  if (last != state.end() && last->is_string() && last->get_ref<const std::string&>() == _today(clock_())) {
-    return std::nullopt;
-  }
-  const auto installed = state.find("installed");
-  return installed != state.end() && is_set(*installed) ? "active" : "first_run";
+  const std::string* last = text_at(state, "last");
+  if (last != nullptr && *last == _today(clock_())) return std::nullopt;
+  const UsageValue* installed = state.find("installed");
+  return installed != nullptr && installed->is_set() ? "active" : "first_run";
 }
 
 std::string AppSettings::device_id() {
   std::lock_guard lock(usage_state_lock());
-  Json state = _read_usage_state();
-  const auto id = state.find("id");
-  if (id != state.end() && id->is_string() && !id->get_ref<const std::string&>().empty()) {
-    return id->get<std::string>();
-  }
+  UsageState state = _read_usage_state();
+  if (const std::string* id = text_at(state, "id"); id != nullptr && !id->empty()) return *id;
   std::string fresh = _new_device_id();
-  state["id"] = fresh;
+  state.set("id", UsageValue::of_text(fresh));
   _write_usage_state(state);
   return fresh;
 }
 
 void AppSettings::record_use() {
   std::lock_guard lock(usage_state_lock());
-  Json state = _read_usage_state();
-  state["uses"] = one_more(count_at_least(state, "uses", 0).value_or(0));
+  UsageState state = _read_usage_state();
+  state.set("uses", UsageValue::of_count(one_more(count_at_least(state, "uses", 0).value_or(0))));
   _write_usage_state(state);
 }
 
 std::int64_t AppSettings::pending_count() const {
-  Json state;
+  UsageState state;
   {
     std::lock_guard lock(usage_state_lock());
     state = _read_usage_state();
@@ -179,15 +158,15 @@ std::int64_t AppSettings::pending_count() const {
 
 void AppSettings::mark_usage_reported(std::string_view event) {
   std::lock_guard lock(usage_state_lock());
-  Json state = _read_usage_state();
-  state["last"] = _today(clock_());
-  if (event == "first_run") state["installed"] = true;
-  state["uses"] = 0;
+  UsageState state = _read_usage_state();
+  state.set("last", UsageValue::of_text(_today(clock_())));
+  if (event == "first_run") state.set("installed", UsageValue::of_flag(true));
+  state.set("uses", UsageValue::of_count(0));
   _write_usage_state(state);
 }
 
 std::int64_t AppSettings::donation_nag_count() const {
-  Json state;
+  UsageState state;
   {
     std::lock_guard lock(usage_state_lock());
     state = _read_usage_state();
@@ -199,9 +178,9 @@ bool AppSettings::donation_nag_allowed(std::int64_t limit) const { return donati
 
 void AppSettings::mark_donation_nag() {
   std::lock_guard lock(usage_state_lock());
-  Json state = _read_usage_state();
+  UsageState state = _read_usage_state();
   // Counted from the state read here: taking the lock again would deadlock.
-  state["nag"] = one_more(nag_count_of(state));
+  state.set("nag", UsageValue::of_count(one_more(nag_count_of(state))));
   _write_usage_state(state);
 }
 

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "stakeholder_map/config/constants.hpp"
+#include "stakeholder_map/config/settings_usage_state.hpp"
 
 namespace stakeholder_map::config {
 
@@ -60,8 +60,8 @@ class AppSettings : public Preferences {
   void mark_donation_nag();
 
  private:
-  nlohmann::ordered_json _read_usage_state() const;
-  void _write_usage_state(const nlohmann::ordered_json& state) const;
+  UsageState _read_usage_state() const;
+  void _write_usage_state(const UsageState& state) const;
 
   WallClock clock_;
 };

@@ -26,7 +26,9 @@ char32_t next_code_point(std::string_view text, std::size_t& i) {
   return code;
 }
 
-void append_string(std::string& out, std::string_view text) {
+}  // namespace
+
+void append_ascii_json_string(std::string& out, std::string_view text) {
   out += '"';
   for (std::size_t i = 0; i < text.size();) {
     const char32_t code = next_code_point(text, i);
@@ -56,7 +58,7 @@ void append_string(std::string& out, std::string_view text) {
 // The shortest digits that read back to `number`, laid out in fixed notation
 // for decimal exponents from -4 to 15 (always with a fraction part) and in
 // scientific notation with a signed two-digit-or-more exponent otherwise.
-void append_fraction(std::string& out, double number) {
+void append_ascii_json_fraction(std::string& out, double number) {
   if (!std::isfinite(number)) {  // JSON has no such numbers
     out += "null";
     return;
@@ -103,6 +105,8 @@ void append_fraction(std::string& out, double number) {
   out += exponent_part;
 }
 
+namespace {
+
 void append_value(std::string& out, const Json& value) {
   switch (value.type()) {
     case Json::value_t::object: {
@@ -110,7 +114,7 @@ void append_value(std::string& out, const Json& value) {
       const char* separator = "";
       for (const auto& [key, member] : value.items()) {
         out += separator;
-        append_string(out, key);
+        append_ascii_json_string(out, key);
         out += ": ";
         append_value(out, member);
         separator = ", ";
@@ -129,11 +133,11 @@ void append_value(std::string& out, const Json& value) {
       out += ']';
       return;
     }
-    case Json::value_t::string: append_string(out, value.get_ref<const std::string&>()); return;
+    case Json::value_t::string: append_ascii_json_string(out, value.get_ref<const std::string&>()); return;
     case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
     case Json::value_t::number_integer: out += std::to_string(value.get<std::int64_t>()); return;
     case Json::value_t::number_unsigned: out += std::to_string(value.get<std::uint64_t>()); return;
-    case Json::value_t::number_float: append_fraction(out, value.get<double>()); return;
+    case Json::value_t::number_float: append_ascii_json_fraction(out, value.get<double>()); return;
     default: out += "null"; return;
   }
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,8 @@
 #include <thread>
 
 #include "stakeholder_map/config/settings.hpp"
+
+#include <nlohmann/json.hpp>
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 
@@ -139,12 +142,61 @@ TEST_F(UsageState, CountsReadFromTheFile) {
 
 TEST_F(UsageState, AFileFarLargerThanAnyStateReadsAsEmpty) {
   const auto padded = [](std::size_t pad) { return R"({"uses": 5, "pad": ")" + std::string(pad, 'x') + R"("})"; };
-  put(padded(512 * 1024));
+  put(padded(60 * 1024));
   EXPECT_EQ(settings_.pending_count(), 5);
+  put(padded(64 * 1024));
+  EXPECT_EQ(settings_.pending_count(), 1);
   put(padded(4 * 1024 * 1024));
   EXPECT_EQ(settings_.pending_count(), 1);
   settings_.record_use();
   EXPECT_EQ(content(), R"({"uses": 1})");
+}
+
+TEST_F(UsageState, AFileOfManyKeysKeepsEachInItsPlace) {
+  std::string members;
+  for (int i = 0; members.size() < 60 * 1024; ++i) members += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+  put("{" + members + R"("k0": -1, "uses": 7})");
+  EXPECT_EQ(settings_.pending_count(), 7);
+  settings_.record_use();
+  EXPECT_EQ(content(), R"({"k0": -1, )" + members.substr(members.find(", ") + 2) + R"("uses": 8})");
+}
+
+TEST_F(UsageState, AFifoInPlaceOfTheFileReadsAsEmptyWithoutWaiting) {
+  fs::create_directories(file().parent_path());
+  ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+  EXPECT_EQ(settings_.pending_count(), 1);
+  EXPECT_EQ(settings_.usage_ping_event(), "first_run");
+}
+
+TEST_F(UsageState, ValuesOfOtherKeysGoBackAsTheyWereRead) {
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"id": "SK-1", "big": 123456789012345678901234567890, "neg": -98765432109876543210})",
+       R"({"id": "SK-1", "big": 123456789012345678901234567890, "neg": -98765432109876543210, "uses": 1})"},
+      {R"({"id": "SK-1", "n": NaN, "i": Infinity, "m": -Infinity})",
+       R"({"id": "SK-1", "n": NaN, "i": Infinity, "m": -Infinity, "uses": 1})"},
+      {R"({"z": [NaN, {"b": -Infinity, "b": 1}], "f": 1e400, "t": -1e-400, "id": "SK-1"})",
+       R"({"z": [NaN, {"b": -Infinity, "b": 1}], "f": Infinity, "t": -0.0, "id": "SK-1", "uses": 1})"},
+      {R"({"s": "\ud800x\udc00\ud83d\ude00", "zero": -0, "id": "SK-1"})",
+       R"({"s": "\ud800x\udc00\ud83d\ude00", "zero": 0, "id": "SK-1", "uses": 1})"},
+      {R"({"uses": 18446744073709551616, "id": "SK-1"})", R"({"uses": 1, "id": "SK-1"})"},
+  };
+  for (const auto& [before, after] : cases) {
+    put(before);
+    EXPECT_EQ(settings_.device_id(), "SK-1") << before;
+    settings_.record_use();
+    EXPECT_EQ(content(), after) << before;
+  }
+  const std::pair<std::string, std::optional<std::string>> events[] = {
+      {R"({"installed": NaN})", "active"},
+      {R"({"installed": -Infinity})", "active"},
+      {R"({"installed": 100000000000000000000000})", "active"},
+      {R"({"installed": 1e-400})", "first_run"},
+      {R"({"installed": -0})", "first_run"},
+  };
+  for (const auto& [state, expected] : events) {
+    put(state);
+    EXPECT_EQ(settings_.usage_ping_event(), expected) << state;
+  }
 }
 
 TEST_F(UsageState, WithoutTheFile) {
