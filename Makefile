@@ -1,7 +1,7 @@
 # Two commands for a fresh Debian 12 machine: `make run` and `make test`.
 JOBS := $(shell nproc)
 
-.PHONY: run test bench deps build-release build-test
+.PHONY: run test bench fuzz deps build-release build-test
 
 deps:
 	scripts/install-deps
@@ -26,3 +26,13 @@ test: build-test
 
 bench: build-release
 	./build/release/sandikar_bench
+
+# Runs every fuzz target for FUZZ_SECONDS, at most FUZZ_JOBS at a time.
+FUZZ_SECONDS ?= 600
+FUZZ_JOBS ?= $(JOBS)
+fuzz:
+	scripts/install-deps --fuzz
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+	  -DSANDIKAR_FUZZ=ON -DSANDIKAR_SANITIZE=ON
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_targets
+	scripts/run-fuzz build/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
