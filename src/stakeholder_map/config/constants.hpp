@@ -75,8 +75,7 @@ inline constexpr std::string_view LICENSE_TEXT =
     "OUT OF OR IN CONNECTION WITH THE SOFTWARE OR THE USE OR OTHER DEALINGS IN THE\n"
     "SOFTWARE.";
 
-inline constexpr JoinedText APP_BASE_URL_TEXT{"https://", build_settings::SERVICE_HOST, "/sandikar"};
-inline constexpr std::string_view APP_BASE_URL = APP_BASE_URL_TEXT.view();
+inline constexpr std::string_view APP_BASE_URL = build_settings::APP_BASE_URL;
 inline constexpr JoinedText UPDATE_URL_TEXT{APP_BASE_URL, "/update.json"};
 inline constexpr std::string_view UPDATE_URL = UPDATE_URL_TEXT.view();
 inline constexpr JoinedText USAGE_URL_TEXT{APP_BASE_URL, "/counter.php"};

@@ -12,10 +12,14 @@ namespace {
 namespace config = stakeholder_map::config;
 
 TEST(Constants, ServiceAddressesHangUnderTheBaseWithOneSlash) {
-  EXPECT_EQ(config::APP_BASE_URL, std::string("https://") + stakeholder_map::build_settings::SERVICE_HOST + "/sandikar");
   EXPECT_EQ(config::UPDATE_URL, std::string(config::APP_BASE_URL) + "/update.json");
   EXPECT_EQ(config::USAGE_URL, std::string(config::APP_BASE_URL) + "/counter.php");
   EXPECT_FALSE(config::APP_BASE_URL.ends_with('/'));
+}
+
+// A build with the tests never reaches the real service.
+TEST(Constants, TheTestBuildsServiceIsALoopbackPort) {
+  EXPECT_TRUE(config::APP_BASE_URL.starts_with("http://127.0.0.1:")) << config::APP_BASE_URL;
 }
 
 TEST(Constants, EveryFileTypeListEndsWithAllFiles) {
