@@ -192,9 +192,13 @@ void Sidebar::expand() {
   tk_.call(nav_container_, "configure", "-padx", 8);
   for (std::size_t i = 0; i < buttons_.size(); ++i) show_caption(tk_, *buttons_[i].second, NAV_ITEMS[i].label);
   tk_.call("pack", "configure", actions_container_, "-padx", 8);
+  // The heading heads the group's first button; with no button there is no
+  // group to head, as built and after every toggle alike.
   if (first_action_button_ != nullptr) {
     tk_.call("pack", actions_label_, "-fill", "x", "-padx", 10, "-pady", tk::list(0, 4), "-before",
              first_action_button_->path());
+  } else {
+    tk_.call("pack", "forget", actions_label_);
   }
   for (const SidebarItem& item : ACTION_ITEMS) {
     for (const auto& [key, button] : action_buttons_) {

@@ -124,10 +124,18 @@ TEST_F(SidebarTest, ActionButtonsFollowTheTableInTheirOwnOrder) {
   for (const Case& c : cases) {
     auto& sidebar = make(c.commands);
     EXPECT_EQ(captions(sidebar.action_buttons()), c.shown);
-    // The first button made stands right under the heading.
+    // The heading stands right above the first button made; without a
+    // button there is no heading, before and after a collapse and expand.
+    const auto group = slaves(sidebar.path() + ".actions");
+    ASSERT_EQ(group.size(), c.shown.empty() ? 0u : c.shown.size() + 1);
     if (!c.shown.empty()) {
-      EXPECT_EQ(slaves(sidebar.path() + ".actions").at(1), sidebar.action_buttons().front().second->path());
+      EXPECT_EQ(group[0], sidebar.path() + ".actions.label");
+      EXPECT_EQ(group[1], sidebar.action_buttons().front().second->path());
     }
+    const auto built = layout(sidebar.path());
+    sidebar.toggle();
+    sidebar.toggle();
+    EXPECT_EQ(layout(sidebar.path()), built);
     tk().call("destroy", sidebar.path());
   }
   auto& sidebar = make(table({"import_csv", "export_report"}));

@@ -221,4 +221,19 @@ TEST_F(ToolbarTest, ARebuiltToolbarStartsWithThePlaceholder) {
   EXPECT_TRUE(reports_.empty());
 }
 
+// A theme change destroys the toolbar wherever the focus is, also in an
+// empty box whose placeholder would come back on leaving it.
+TEST_F(ToolbarTest, DestroyedWithTheFocusInItsEmptyBox) {
+  const CommandTable table = full_table();
+  auto& toolbar = make(table);
+  focus(toolbar.search_entry());
+  reports_.clear();
+  ::testing::internal::CaptureStderr();
+  tk().call("destroy", toolbar.path());
+  pump();
+  focus(".elsewhere");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(reports_.empty());
+}
+
 }  // namespace
