@@ -1,0 +1,258 @@
+#include "stakeholder_map/presentation/views/list_view.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sd = stakeholder_map::domain;
+namespace sv = stakeholder_map::presentation::views;
+
+namespace {
+
+using List = sv::ListModel::StakeholderList;
+using Names = std::vector<std::string>;
+
+std::shared_ptr<sd::Stakeholder> make(sd::StakeholderFields fields) {
+  return std::make_shared<sd::Stakeholder>(std::move(fields));
+}
+
+// Five stakeholders chosen so that every column has ties; "ana" and "Ana"
+// are equal in every column (their names fold alike), so they show whether
+// equal rows keep the given order.
+List sample() {
+  using sd::Attitude;
+  using sd::StakeholderCategory;
+  return {
+      make({.name = "budi", .category = StakeholderCategory::EXTERNAL,
+            .attitude = Attitude::SUPPORTER, .organization = "Dinas B", .role = "Kepala",
+            .influence = 2, .interest = 4}),
+      make({.name = "Adi", .category = StakeholderCategory::INTERNAL,
+            .attitude = Attitude::BLOCKER, .influence = 4, .interest = 4}),
+      make({.name = "Citra", .category = StakeholderCategory::EXTERNAL,
+            .attitude = Attitude::NEUTRAL, .organization = "dinas a", .role = "Staf",
+            .influence = 2, .interest = 1}),
+      make({.name = "ana", .category = StakeholderCategory::INTERNAL,
+            .attitude = Attitude::UNKNOWN, .organization = "Dinas B", .role = "kepala",
+            .influence = 4, .interest = 2}),
+      make({.name = "Ana", .category = StakeholderCategory::INTERNAL,
+            .attitude = Attitude::UNKNOWN, .organization = "dinas b", .role = "KEPALA",
+            .influence = 4, .interest = 2}),
+  };
+}
+
+// The names of the shown rows, in display order.
+Names shown(const sv::ListModel& model) {
+  Names names;
+  for (const auto i : model.displayed_positions()) names.push_back(model.all_items()[i]->name);
+  return names;
+}
+
+struct SortCase {
+  const char* column;
+  Names ascending;
+  Names descending;
+};
+
+class ListSort : public ::testing::TestWithParam<SortCase> {};
+
+TEST_P(ListSort, BothDirectionsKeepEqualRowsInGivenOrder) {
+  const auto& c = GetParam();
+  sv::ListModel model;
+  model.set_items(sample());
+  model.click_heading(c.column);
+  EXPECT_EQ(shown(model), c.ascending);
+  model.click_heading(c.column);
+  EXPECT_EQ(shown(model), c.descending);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryColumn, ListSort,
+    ::testing::Values(
+        SortCase{"name", {"Adi", "ana", "Ana", "budi", "Citra"},
+                 {"Citra", "budi", "ana", "Ana", "Adi"}},
+        // An empty organisation or role sorts as the empty text: first
+        // ascending, last descending.
+        SortCase{"organization", {"Adi", "Citra", "ana", "Ana", "budi"},
+                 {"budi", "ana", "Ana", "Citra", "Adi"}},
+        SortCase{"role", {"Adi", "ana", "Ana", "budi", "Citra"},
+                 {"Citra", "budi", "ana", "Ana", "Adi"}},
+        // Eksternal before Internal, by the Indonesian label.
+        SortCase{"category", {"budi", "Citra", "Adi", "ana", "Ana"},
+                 {"ana", "Ana", "Adi", "Citra", "budi"}},
+        // Belum diketahui, Netral, Pendukung, Penghambat.
+        SortCase{"attitude", {"ana", "Ana", "Citra", "budi", "Adi"},
+                 {"Adi", "budi", "Citra", "ana", "Ana"}},
+        // Equal scores by folded name: ascending A to Z, descending Z to A.
+        SortCase{"influence", {"budi", "Citra", "Adi", "ana", "Ana"},
+                 {"ana", "Ana", "Adi", "Citra", "budi"}},
+        SortCase{"interest", {"Citra", "ana", "Ana", "Adi", "budi"},
+                 {"budi", "Adi", "ana", "Ana", "Citra"}},
+        // Keep Informed, Keep Satisfied, Key Player, Monitor.
+        SortCase{"quadrant", {"budi", "ana", "Ana", "Adi", "Citra"},
+                 {"Citra", "Adi", "ana", "Ana", "budi"}}),
+    [](const auto& info) { return std::string(info.param.column); });
+
+TEST(ListSortText, FoldsFullyAndComparesCodePointsWithoutLocale) {
+  sv::ListModel model;
+  // "STRASSE" and "straße" fold alike, so they keep their order; "Éva"
+  // sorts after "zed" because U+00E9 comes after "z".
+  model.set_items({make({.name = "straße"}), make({.name = "Éva"}), make({.name = "zed"}),
+                   make({.name = "STRASSE"}), make({.name = "😀 emoji"})});
+  model.click_heading("name");
+  EXPECT_EQ(shown(model), (Names{"straße", "STRASSE", "zed", "Éva", "😀 emoji"}));
+}
+
+TEST(ListSortState, ClicksCycleAndHeadingsCarryOneArrow) {
+  sv::ListModel model;
+  model.set_items(sample());
+  for (const auto& column : sv::COLUMNS) {
+    EXPECT_EQ(model.heading_text(column), column.heading);
+  }
+  model.click_heading("influence");
+  model.click_heading("influence");
+  for (const auto& column : sv::COLUMNS) {
+    EXPECT_EQ(model.heading_text(column),
+              column.key == "influence" ? "Pengaruh \u25BC" : std::string(column.heading));
+  }
+  model.click_heading("influence");
+  EXPECT_FALSE(model.sort_desc());
+  EXPECT_EQ(model.heading_text(sv::COLUMNS[5]), "Pengaruh \u25B2");
+  // Another heading starts ascending.
+  model.click_heading("name");
+  model.click_heading("name");
+  model.click_heading("role");
+  EXPECT_EQ(model.sort_key(), "role");
+  EXPECT_FALSE(model.sort_desc());
+  EXPECT_THROW(model.click_heading("nope"), std::out_of_range);
+}
+
+struct FilterCase {
+  const char* what;
+  sv::FilterKey key;
+  const char* value;
+  Names expected;
+  const char* count;
+};
+
+class ListFilterRule : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(ListFilterRule, ShowsMatchingRowsInGivenOrderWithCount) {
+  const auto& c = GetParam();
+  sv::ListModel model;
+  model.set_items(sample());
+  model.set_filter(c.key, std::string(c.value));
+  const Names names = shown(model);
+  EXPECT_EQ(names, c.expected);
+  EXPECT_EQ(model.count_text(names.size()), c.count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListFilterRule,
+    ::testing::Values(
+        FilterCase{"quadrant", sv::FilterKey::quadrant, "Keep Satisfied", {"ana", "Ana"},
+                   "2 dari 5 stakeholder"},
+        FilterCase{"category", sv::FilterKey::category, "Eksternal", {"budi", "Citra"},
+                   "2 dari 5 stakeholder"},
+        FilterCase{"attitude", sv::FilterKey::attitude, "Penghambat", {"Adi"},
+                   "1 dari 5 stakeholder"},
+        // Texts compare exactly: a lower-case label matches nothing.
+        FilterCase{"attitude_case", sv::FilterKey::attitude, "penghambat", {},
+                   "0 dari 5 stakeholder"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(ListFilters, CombineAndReturnToAllWithoutAChoice) {
+  sv::ListModel model;
+  model.set_items(sample());
+  model.set_filter(sv::FilterKey::category, "Internal");
+  model.set_filter(sv::FilterKey::quadrant, "Key Player");
+  EXPECT_EQ(shown(model), Names{"Adi"});
+  model.set_filter(sv::FilterKey::quadrant, std::nullopt);
+  EXPECT_EQ(shown(model), (Names{"Adi", "ana", "Ana"}));
+  model.set_filter(sv::FilterKey::category, std::nullopt);
+  EXPECT_EQ(model.count_text(shown(model).size()), "5 stakeholder");
+}
+
+TEST(ListFilters, FiltersThatLetAllPassCountWithoutDari) {
+  sv::ListModel model;
+  List twelve;
+  for (int i = 0; i < 12; ++i) twelve.push_back(make({.name = "S" + std::to_string(i)}));
+  model.set_items(twelve);
+  model.set_filter(sv::FilterKey::category, "Internal");
+  EXPECT_EQ(model.count_text(shown(model).size()), "12 stakeholder");
+  model.set_items({});
+  EXPECT_EQ(model.count_text(0), "0 stakeholder");
+  EXPECT_TRUE(model.filter_choices(sv::FilterKey::tag).empty());
+}
+
+TEST(ListTags, OfferedDistinctByExactTextInFoldedOrder) {
+  sv::ListModel model;
+  model.set_items({make({.name = "A", .tags = {"dana", "Budaya"}}),
+                   make({.name = "B", .tags = {"air", "dana", "tani"}}),
+                   make({.name = "C", .tags = {"Tani"}})});
+  EXPECT_EQ(model.filter_choices(sv::FilterKey::tag),
+            (Names{"air", "Budaya", "dana", "Tani", "tani"}));
+  model.set_filter(sv::FilterKey::tag, "Tani");
+  EXPECT_EQ(shown(model), Names{"C"});
+  EXPECT_EQ(model.chosen_index(sv::FilterKey::tag), 4u);
+}
+
+TEST(ListTags, ARealTagNamedSemuaCanBeChosen) {
+  sv::ListModel model;
+  model.set_items({make({.name = "A", .tags = {"Semua"}}), make({.name = "B"})});
+  model.set_filter(sv::FilterKey::tag, "Semua");
+  EXPECT_EQ(shown(model), Names{"A"});
+  EXPECT_EQ(model.chosen_index(sv::FilterKey::tag), 1u);
+}
+
+TEST(ListTags, AChosenTagThatDisappearsFallsBackToAll) {
+  sv::ListModel model;
+  auto tagged = make({.name = "A", .tags = {"air"}});
+  auto other = make({.name = "B", .tags = {"dana"}});
+  model.set_items({tagged, other});
+  model.set_filter(sv::FilterKey::tag, "dana");
+  model.set_items({tagged, other});
+  EXPECT_EQ(model.filter(sv::FilterKey::tag), "dana");
+  model.set_filter(sv::FilterKey::tag, "air");
+  model.set_items({other});
+  EXPECT_EQ(model.filter(sv::FilterKey::tag), std::nullopt);
+  EXPECT_EQ(model.chosen_index(sv::FilterKey::tag), 0u);
+  EXPECT_EQ(shown(model), Names{"B"});
+}
+
+TEST(ListReset, ClearsFiltersAndSortBackToGivenOrder) {
+  sv::ListModel model;
+  model.set_items(sample());
+  model.set_filter(sv::FilterKey::quadrant, "Keep Satisfied");
+  model.click_heading("name");
+  model.click_heading("name");
+  model.reset();
+  EXPECT_EQ(shown(model), (Names{"budi", "Adi", "Citra", "ana", "Ana"}));
+  EXPECT_EQ(model.sort_key(), std::nullopt);
+  for (const auto& filter : sv::FILTERS) EXPECT_EQ(model.chosen_index(filter.key), 0u);
+}
+
+TEST(ListFilterValues, EnumerationLabelsInDeclarationOrder) {
+  EXPECT_EQ(sv::filter_values(sv::FilterKey::quadrant),
+            (Names{"Key Player", "Keep Satisfied", "Keep Informed", "Monitor"}));
+  EXPECT_EQ(sv::filter_values(sv::FilterKey::category), (Names{"Internal", "Eksternal"}));
+  EXPECT_EQ(sv::filter_values(sv::FilterKey::attitude),
+            (Names{"Pendukung", "Netral", "Penghambat", "Belum diketahui"}));
+}
+
+TEST(ListRow, EmptyOrganisationAndRoleShowDashAndScoresStayNumbers) {
+  const auto s = make({.name = "Adi", .category = sd::StakeholderCategory::EXTERNAL,
+                       .attitude = sd::Attitude::SUPPORTER, .influence = 2, .interest = 4});
+  const auto row = sv::row_values(*s);
+  EXPECT_EQ(row.organization, "\u2014");
+  EXPECT_EQ(row.role, "\u2014");
+  EXPECT_EQ(row.category, "Eksternal");
+  EXPECT_EQ(row.attitude, "Pendukung");
+  EXPECT_EQ(row.influence, 2);
+  EXPECT_EQ(row.interest, 4);
+  EXPECT_EQ(row.quadrant, "Keep Informed");
+  EXPECT_EQ(sv::row_tag(*s), "keep_informed");
+}
+
+}  // namespace
