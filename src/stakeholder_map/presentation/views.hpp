@@ -6,4 +6,6 @@
 // and every page built on it.
 
 #include "stakeholder_map/presentation/views/base_view.hpp"
+#include "stakeholder_map/presentation/views/dashboard_view.hpp"
+#include "stakeholder_map/presentation/views/detail_panel.hpp"
 #include "stakeholder_map/presentation/views/matrix_view.hpp"
