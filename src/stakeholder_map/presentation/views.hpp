@@ -8,4 +8,5 @@
 #include "stakeholder_map/presentation/views/base_view.hpp"
 #include "stakeholder_map/presentation/views/dashboard_view.hpp"
 #include "stakeholder_map/presentation/views/detail_panel.hpp"
+#include "stakeholder_map/presentation/views/list_view.hpp"
 #include "stakeholder_map/presentation/views/matrix_view.hpp"

@@ -21,7 +21,7 @@
 #include "stakeholder_map/application/services/project_service.hpp"
 #include "stakeholder_map/domain/enums.hpp"
 #include "stakeholder_map/presentation/views/base_view.hpp"
-#include "stakeholder_map/presentation/views/page_parts.hpp"
+#include "stakeholder_map/presentation/views/view_parts.hpp"
 #include "stakeholder_map/presentation/widgets.hpp"
 
 namespace stakeholder_map::presentation::views {

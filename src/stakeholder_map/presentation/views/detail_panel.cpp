@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "stakeholder_map/presentation/icons.hpp"
+#include "stakeholder_map/presentation/views/view_parts.hpp"
 #include "stakeholder_map/presentation/widgets.hpp"
 #include "stakeholder_map/presentation/window_owned.hpp"
 
@@ -137,23 +138,10 @@ void DetailPanel::build_scrolling_area() {
   _body = _canvas + ".body";
   tk_.call("canvas", _canvas, "-background", bg, "-highlightthickness", 0, "-borderwidth", 0);
   tk_.call("grid", _canvas, "-row", 1, "-column", 0, "-sticky", "nsew");
-  // The scrollbar and the canvas drive each other; Tk appends the view
-  // arguments to each command.
-  handles_.push_back(tk_.command(
-      [this](const tk::Args& args) {
-        std::vector<tk::Obj> words{_canvas, "yview"};
-        words.insert(words.end(), args.begin(), args.end());
-        tk_.call_words(words);
-      },
-      path_));
+  // The scrollbar and the canvas drive each other.
+  handles_.push_back(forward_to(tk_, _canvas, "yview", path_));
   tk_.call("ttk::scrollbar", _vbar, "-orient", "vertical", "-command", handles_.back().name());
-  handles_.push_back(tk_.command(
-      [this](const tk::Args& args) {
-        std::vector<tk::Obj> words{_vbar, "set"};
-        words.insert(words.end(), args.begin(), args.end());
-        tk_.call_words(words);
-      },
-      path_));
+  handles_.push_back(forward_to(tk_, _vbar, "set", path_));
   tk_.call(_canvas, "configure", "-yscrollcommand", handles_.back().name());
   handles_.push_back(tk_.bind(_canvas, "<Configure>", {"%w"}, [this](const tk::Args& a) {
     _on_canvas_configure(std::stoi(a.at(0)));

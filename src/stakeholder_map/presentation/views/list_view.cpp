@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "stakeholder_map/domain/text.hpp"
+#include "stakeholder_map/presentation/icons.hpp"
+#include "stakeholder_map/presentation/theme.hpp"
 
 namespace stakeholder_map::presentation::views {
 
@@ -26,6 +28,20 @@ std::vector<std::string> labels_of() {
   std::vector<std::string> labels;
   for (const auto& entry : domain::EnumTable<E>::members) labels.emplace_back(entry.label);
   return labels;
+}
+
+// A table row's identifier: "r" and the stakeholder's position in the list
+// shown. Never blank, never repeated, never a Tcl list of several words.
+std::string row_id(std::size_t position) { return "r" + std::to_string(position); }
+
+std::optional<std::size_t> position_of(std::string_view id) {
+  if (id.size() < 2 || id[0] != 'r') return std::nullopt;
+  std::size_t position = 0;
+  for (const char c : id.substr(1)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    position = position * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return position;
 }
 
 // One row while sorting: its keys, folded once, and where it came from.
@@ -74,7 +90,7 @@ std::vector<std::string> filter_values(FilterKey key, const std::vector<std::str
   return {};
 }
 
-std::vector<std::string> distinct_tags(const std::vector<std::shared_ptr<Stakeholder>>& stakeholders) {
+std::vector<std::string> distinct_tags(const StakeholderList& stakeholders) {
   std::set<std::string> exact;
   for (const auto& stakeholder : stakeholders) exact.insert(stakeholder->tags.begin(), stakeholder->tags.end());
   std::vector<std::pair<std::string, std::string>> by_fold;  // (folded, exact)
@@ -199,6 +215,250 @@ ListRowValues row_values(const Stakeholder& s) {
 
 std::string_view row_tag(const Stakeholder& stakeholder) {
   return domain::enum_value(stakeholder.quadrant());
+}
+
+// ------------------------------------------------------------------- page
+
+std::string_view StakeholderListView::guide_intro() const {
+  return "Halaman ini menampilkan seluruh stakeholder dalam bentuk tabel, lengkap dengan nilai "
+         "pengaruh, kepentingan, dan kuadran Power/Interest.";
+}
+
+void StakeholderListView::build() {
+  on_activate = nullptr;
+  tk_.call("grid", "columnconfigure", path_, 0, "-weight", 1);
+  tk_.call("grid", "rowconfigure", path_, 2, "-weight", 1);
+  header_ = build_page_header(tk_, path_, "Daftar Stakeholder",
+                              "Tabel seluruh stakeholder; klik judul kolom untuk mengurutkan dan "
+                              "gunakan filter untuk menyaring.");
+  tk_.call("grid", header_.frame, "-row", 0, "-column", 0, "-sticky", "ew", "-pady",
+           tk::list(0, 10));
+  _count_label = header_.actions + ".count";
+  tk_.call("ttk::label", _count_label, "-text", "", "-style", "Subtitle.TLabel");
+  tk_.call("pack", _count_label, "-side", "left", "-pady", tk::list(6, 0), "-padx", tk::list(0, 10));
+  add_guide_button(header_.actions, {{"-side", "left"}});
+  const std::string filters = path_ + ".filters";
+  tk_.call("ttk::frame", filters, "-style", "TFrame");
+  tk_.call("grid", filters, "-row", 1, "-column", 0, "-sticky", "ew", "-pady", tk::list(0, 10));
+  build_filter_bar(filters);
+  build_table();
+}
+
+void StakeholderListView::build_filter_bar(const std::string& parent) {
+  for (std::size_t i = 0; i < FILTERS.size(); ++i) {
+    const ListFilter& filter = FILTERS[i];
+    const std::string caption = parent + "." + std::string(filter.name) + "_label";
+    tk_.call("ttk::label", caption, "-text", filter.label, "-style", "Subtitle.TLabel");
+    tk_.call("pack", caption, "-side", "left", "-padx", tk::list(0, 4));
+    const std::string combo = parent + "." + std::string(filter.name);
+    std::vector<std::string> values{std::string(SEMUA)};
+    for (auto& value : model_.filter_choices(filter.key)) values.push_back(std::move(value));
+    tk_.call("ttk::combobox", combo, "-state", "readonly", "-width", 9, "-values", values);
+    tk_.call(combo, "current", 0);
+    tk_.call("pack", combo, "-side", "left", "-padx", tk::list(0, i + 1 == FILTERS.size() ? 10 : 8));
+    handles_.push_back(tk_.bind(combo, "<<ComboboxSelected>>",
+                                [this, key = filter.key] { _on_filter_change(key); }));
+    _filter_widgets[i] = combo;
+  }
+  auto& reset = IconButton::create(parent, theme, [this] { _reset_filters(); },
+                                   {.glyph = glyph("update", tk_), .text = "Reset", .padx = 10,
+                                    .pady = 5, .font_size = 9});
+  tk_.call("pack", reset.path(), "-side", "left");
+}
+
+void StakeholderListView::build_table() {
+  auto& card = RoundedCard::create(path_, theme, {.padding = 6});
+  tk_.call("grid", card.path(), "-row", 2, "-column", 0, "-sticky", "nsew");
+  const std::string& table = card.body();
+  tk_.call("grid", "columnconfigure", table, 0, "-weight", 1);
+  tk_.call("grid", "rowconfigure", table, 0, "-weight", 1);
+  tk_.call("grid", "rowconfigure", table, 1, "-weight", 0);
+  tree_ = table + ".tree";
+  std::vector<std::string> keys;
+  for (const auto& column : COLUMNS) keys.emplace_back(column.key);
+  tk_.call("ttk::treeview", tree_, "-columns", keys, "-show", "headings", "-selectmode", "browse");
+  tk_.call("grid", tree_, "-row", 0, "-column", 0, "-sticky", "nsew");
+  for (const auto& column : COLUMNS) {
+    handles_.push_back(tk_.command([this, key = column.key] { _on_heading_click(key); }, tree_));
+    tk_.call(tree_, "heading", column.key, "-text", column.heading, "-command",
+             handles_.back().name());
+    tk_.call(tree_, "column", column.key, "-width", column.width, "-minwidth",
+             LIST_COLUMN_MIN_WIDTH, "-anchor", column.anchor, "-stretch", 1);
+  }
+  const std::string vbar = table + ".vbar";
+  const std::string hbar = table + ".hbar";
+  handles_.push_back(forward_to(tk_, tree_, "yview", tree_));
+  tk_.call("ttk::scrollbar", vbar, "-orient", "vertical", "-command", handles_.back().name());
+  handles_.push_back(forward_to(tk_, tree_, "xview", tree_));
+  tk_.call("ttk::scrollbar", hbar, "-orient", "horizontal", "-command", handles_.back().name());
+  handles_.push_back(forward_to(tk_, vbar, "set", tree_));
+  tk_.call(tree_, "configure", "-yscrollcommand", handles_.back().name());
+  handles_.push_back(forward_to(tk_, hbar, "set", tree_));
+  tk_.call(tree_, "configure", "-xscrollcommand", handles_.back().name());
+  tk_.call("grid", vbar, "-row", 0, "-column", 1, "-sticky", "ns");
+  tk_.call("grid", hbar, "-row", 1, "-column", 0, "-sticky", "ew");
+  for (const auto& [quadrant, color] : QUADRANT_COLORS) {
+    tk_.call(tree_, "tag", "configure", domain::enum_value(quadrant), "-foreground", color);
+  }
+  handles_.push_back(tk_.bind(tree_, "<<TreeviewSelect>>", [this] { _on_tree_select(); }));
+  handles_.push_back(tk_.bind(tree_, "<Double-1>", [this] { _on_double_click(); }));
+}
+
+void StakeholderListView::show(StakeholderList stakeholders) {
+  // The rows name positions in the old list: read the selection first.
+  const auto selected_id = selected_stakeholder_id();
+  model_.set_items(std::move(stakeholders));
+  rows_current_ = false;
+  _refresh_tag_options();
+  render_keeping(selected_id);
+}
+
+void StakeholderListView::render() { render_keeping(selected_stakeholder_id()); }
+
+std::optional<std::string> StakeholderListView::selected_stakeholder_id() const {
+  if (const auto selected = selected_stakeholder()) return selected->id;
+  return std::nullopt;
+}
+
+void StakeholderListView::render_keeping(const std::optional<std::string>& selected_id) {
+  std::vector<std::size_t> positions = model_.displayed_positions();
+  std::vector<std::size_t> before = shown_, after = positions;
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
+  const bool same_rows = rows_current_ && before == after;
+  shown_ = std::move(positions);
+  _items.clear();
+  for (const std::size_t i : shown_) _items.push_back(model_.all_items()[i]);
+  if (same_rows) {
+    // A new order of the same rows: one call, and the selection stays.
+    std::vector<std::string> ids;
+    ids.reserve(shown_.size());
+    for (const std::size_t i : shown_) ids.push_back(row_id(i));
+    tk_.call(tree_, "children", "", ids);
+  } else {
+    rebuild_rows();
+  }
+  _update_headings();
+  tk_.call(_count_label, "configure", "-text", model_.count_text(shown_.size()));
+  if (!same_rows) restore_selection(selected_id);
+}
+
+void StakeholderListView::rebuild_rows() {
+  tk_.call(tree_, "delete", tk_.call(tree_, "children", ""));
+  for (const std::size_t i : shown_) {
+    const domain::Stakeholder& s = *model_.all_items()[i];
+    const ListRowValues row = row_values(s);
+    tk_.call(tree_, "insert", "", "end", "-id", row_id(i), "-values",
+             tk::list(row.name, row.organization, row.role, row.category, row.attitude,
+                      row.influence, row.interest, row.quadrant),
+             "-tags", row_tag(s));
+  }
+  rows_current_ = true;
+}
+
+void StakeholderListView::restore_selection(const std::optional<std::string>& selected_id) {
+  if (selected_id) {
+    if (const auto row = row_of(*selected_id)) {
+      // Selected again and focused for the keyboard, without scrolling.
+      const std::string id = row_id(shown_[*row]);
+      tk_.call(tree_, "selection", "set", id);
+      tk_.call(tree_, "focus", id);
+      return;
+    }
+    on_select(nullptr);
+    return;
+  }
+  if (shown_.empty()) on_select(nullptr);
+}
+
+std::optional<std::size_t> StakeholderListView::row_of(std::string_view stakeholder_id) const {
+  for (std::size_t row = 0; row < _items.size(); ++row) {
+    if (_items[row]->id == stakeholder_id) return row;
+  }
+  return std::nullopt;
+}
+
+StakeholderPtr StakeholderListView::selected_stakeholder() const {
+  const auto selection = tk_.call(tree_, "selection").to_strings();
+  if (selection.empty()) return nullptr;
+  const auto position = position_of(selection.front());
+  if (!position || *position >= model_.all_items().size()) return nullptr;
+  return model_.all_items()[*position];
+}
+
+void StakeholderListView::select(std::string_view stakeholder_id) {
+  const auto row = row_of(stakeholder_id);
+  if (!row) return;
+  const std::string id = row_id(shown_[*row]);
+  tk_.call(tree_, "selection", "set", id);
+  tk_.call(tree_, "focus", id);
+  tk_.call(tree_, "see", id);
+}
+
+void StakeholderListView::_update_headings() {
+  for (const auto& column : COLUMNS) {
+    tk_.call(tree_, "heading", column.key, "-text", model_.heading_text(column));
+  }
+}
+
+void StakeholderListView::_refresh_tag_options() {
+  const std::string& combo = _filter_widgets[static_cast<std::size_t>(FilterKey::tag)];
+  std::vector<std::string> values{std::string(SEMUA)};
+  for (auto& tag : model_.filter_choices(FilterKey::tag)) values.push_back(std::move(tag));
+  tk_.call(combo, "configure", "-values", values);
+  tk_.call(combo, "current", model_.chosen_index(FilterKey::tag));
+}
+
+void StakeholderListView::_on_heading_click(std::string_view key) {
+  model_.click_heading(key);
+  render();
+}
+
+void StakeholderListView::_on_filter_change(FilterKey key) {
+  const std::string& combo = _filter_widgets[static_cast<std::size_t>(key)];
+  // The position decides, not the text: the first entry is "Semua" (all),
+  // even when a real tag is called "Semua" too.
+  const int index = tk_.call(combo, "current").to_int();
+  const auto choices = model_.filter_choices(key);
+  if (index <= 0 || static_cast<std::size_t>(index) > choices.size()) {
+    model_.set_filter(key, std::nullopt);
+  } else {
+    model_.set_filter(key, choices[static_cast<std::size_t>(index) - 1]);
+  }
+  render();
+}
+
+void StakeholderListView::_reset_filters() {
+  model_.reset();
+  for (const auto& combo : _filter_widgets) tk_.call(combo, "current", 0);
+  render();
+}
+
+void StakeholderListView::_on_tree_select() { on_select(selected_stakeholder()); }
+
+void StakeholderListView::_on_double_click() {
+  // The selected row counts, not the one under the pointer. A copy is
+  // called: the command opens a modal form, during which anything may
+  // assign a new one.
+  const auto activate = on_activate;
+  if (activate && selected_stakeholder()) activate();
+}
+
+std::vector<GuideBlock> StakeholderListView::guide_blocks() const {
+  std::vector<GuideBlock> blocks{
+      heading_block("Kolom tabel"),
+      paragraph_block("Kolom Nama, Organisasi, dan Peran memuat identitas stakeholder. Kategori dan "
+                      "Sikap memuat klasifikasi, sedangkan Pengaruh dan Kepentingan memuat nilai "
+                      "skala 1\u20135."),
+      paragraph_block("Kolom Kuadran menunjukkan hasil penempatan Power/Interest berdasarkan kedua "
+                      "nilai tersebut."),
+      heading_block("Filter & pengurutan"),
+      paragraph_block("Filter Kuadran, Kategori, Sikap, dan Tag menyaring baris yang ditampilkan. "
+                      "Klik judul kolom untuk mengurutkan, dan tombol Reset mengembalikan seluruh "
+                      "filter."),
+  };
+  for (auto& block : scale_and_quadrant_blocks()) blocks.push_back(std::move(block));
+  return blocks;
 }
 
 }  // namespace stakeholder_map::presentation::views

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "stakeholder_map/domain/entities.hpp"
+#include "stakeholder_map/presentation/views/base_view.hpp"
+#include "stakeholder_map/presentation/views/view_parts.hpp"
 
 namespace stakeholder_map::presentation::views {
 
@@ -86,15 +88,12 @@ std::vector<std::string> filter_values(FilterKey key, const std::vector<std::str
 // The distinct tags of `stakeholders` (exact texts: "Tani" and "tani" are
 // two), sorted by their case-folded form code point by code point; tags that
 // fold alike keep the order of their exact texts.
-std::vector<std::string> distinct_tags(
-    const std::vector<std::shared_ptr<domain::Stakeholder>>& stakeholders);
+std::vector<std::string> distinct_tags(const StakeholderList& stakeholders);
 
 // The rows of the table for one list of stakeholders: the filters, the sort
 // column and direction, and what follows from them. Pure state, no Tk.
 class ListModel {
  public:
-  using StakeholderList = std::vector<std::shared_ptr<domain::Stakeholder>>;
-
   // Takes the list to show (the search result, in project order) and
   // refreshes the Tag filter's values; a chosen tag that no longer occurs
   // falls back to all. Filters and sorting stay.
@@ -153,5 +152,67 @@ ListRowValues row_values(const domain::Stakeholder& stakeholder);
 
 // The row's one tag: its quadrant's value ("key_player", ...).
 std::string_view row_tag(const domain::Stakeholder& stakeholder);
+
+// The page: a header with the count, the filter bar, and the table, whose
+// rows are coloured by quadrant and sorted by a click on a heading.
+//
+// Rows carry identifiers of their own ("r" and the stakeholder's position in
+// the list shown), not the stakeholders' ids: ids from a file may repeat or
+// hold blanks, which Tk refuses halfway through a render or reads as a list.
+// The selection is still kept across renders and found by stakeholder id.
+class StakeholderListView : public BaseView {
+ public:
+  using BaseView::BaseView;
+
+  std::string_view view_key() const override { return "list"; }
+  std::string_view title() const override { return "Daftar Stakeholder"; }
+  std::string_view guide_intro() const override;
+
+  void build() override;
+  // Keeps the list, refreshes the Tag filter's values and renders.
+  void show(StakeholderList stakeholders) override;
+  // Rebuilds the rows, or only reorders them when the same rows stay.
+  void render() override;
+  std::vector<GuideBlock> guide_blocks() const override;
+
+  // The stakeholder of the selected row, or none.
+  StakeholderPtr selected_stakeholder() const override;
+  // Selects, focuses and scrolls to the first row of the stakeholder with
+  // this id; nothing happens when no row shows it.
+  void select(std::string_view stakeholder_id);
+
+  // Run by a double click while a row is selected (the edit command).
+  std::function<void()> on_activate;
+
+  // The table widget, for the main window's keyboard focus and for tests.
+  const std::string& tree() const { return tree_; }
+
+ private:
+  void build_filter_bar(const std::string& parent);
+  void build_table();
+  std::optional<std::string> selected_stakeholder_id() const;
+  void render_keeping(const std::optional<std::string>& selected_id);
+  void rebuild_rows();
+  void restore_selection(const std::optional<std::string>& selected_id);
+  std::optional<std::size_t> row_of(std::string_view stakeholder_id) const;
+  void _update_headings();
+  void _refresh_tag_options();
+  void _on_heading_click(std::string_view key);
+  void _on_filter_change(FilterKey key);
+  void _reset_filters();
+  void _on_tree_select();
+  void _on_double_click();
+
+  ListModel model_;
+  // Positions in model_.all_items() of the rows shown, in display order,
+  // and whether the table's rows still belong to model_.all_items().
+  std::vector<std::size_t> shown_;
+  bool rows_current_ = false;
+  PageHeader header_;
+  std::string _count_label;
+  std::array<std::string, FILTERS.size()> _filter_widgets;
+  std::string tree_;
+  std::vector<tk::Handle> handles_;
+};
 
 }  // namespace stakeholder_map::presentation::views

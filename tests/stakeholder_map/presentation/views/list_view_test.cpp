@@ -11,7 +11,7 @@ namespace sv = stakeholder_map::presentation::views;
 
 namespace {
 
-using List = sv::ListModel::StakeholderList;
+using List = sv::StakeholderList;
 using Names = std::vector<std::string>;
 
 std::shared_ptr<sd::Stakeholder> make(sd::StakeholderFields fields) {
