@@ -25,7 +25,7 @@ test: build-test
 	scripts/with-xvfb ctest --test-dir build/test --output-on-failure -j $(JOBS)
 
 bench: build-release
-	./build/release/sandikar_bench
+	scripts/with-xvfb ./build/release/sandikar_bench
 
 # Runs every fuzz target for FUZZ_SECONDS, at most FUZZ_JOBS at a time.
 FUZZ_SECONDS ?= 600

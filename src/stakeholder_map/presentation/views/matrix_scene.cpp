@@ -131,7 +131,7 @@ void cut_long_word(Text32& word, Text32& line, std::size_t width) {
 // ---- drawing ---------------------------------------------------------------
 
 CanvasItem text_item(double x, double y, std::string text, std::string_view color, int size,
-                     std::string style = {}) {
+                     std::string style = {}, std::string_view anchor = "center") {
   CanvasItem item;
   item.kind = Kind::text;
   item.coords = {x, y};
@@ -139,6 +139,7 @@ CanvasItem text_item(double x, double y, std::string text, std::string_view colo
   item.text = std::move(text);
   item.font_size = size;
   item.font_style = std::move(style);
+  item.anchor = std::string(anchor);
   return item;
 }
 
@@ -194,13 +195,12 @@ void add_captions(std::vector<CanvasItem>& out, const PlotBox& p, const Palette&
   };
   const int max_w = static_cast<int>((p.right - p.left) / 2 - 30);
   for (const Caption& caption : captions) {
-    CanvasItem title = text_item(caption.x, caption.title_y, std::string(domain::short_label(caption.quadrant)),
-                                 quadrant_color(caption.quadrant), 9, "bold");
-    title.anchor = caption.anchor;
-    out.push_back(std::move(title));
+    out.push_back(text_item(caption.x, caption.title_y,
+                            std::string(domain::short_label(caption.quadrant)),
+                            quadrant_color(caption.quadrant), 9, "bold", caption.anchor));
     CanvasItem strategy = text_item(caption.x, caption.strategy_y,
-                                    std::string(domain::strategy(caption.quadrant)), c.muted, 7);
-    strategy.anchor = caption.anchor;
+                                    std::string(domain::strategy(caption.quadrant)), c.muted, 7,
+                                    "", caption.anchor);
     strategy.wrap_width = std::max(max_w, 0);
     out.push_back(std::move(strategy));
   }
@@ -218,9 +218,7 @@ void add_bubble(std::vector<CanvasItem>& out, const StakeholderList& items, std:
   out.push_back(std::move(oval));
   out.push_back(text_item(x - 4, y, std::to_string(s.influence), "#ffffff", 9, "bold"));
   if (count > 1) {
-    CanvasItem badge = text_item(x + 4, y - 7, std::to_string(count), "#ffffff", 6, "bold");
-    badge.anchor = "w";
-    out.push_back(std::move(badge));
+    out.push_back(text_item(x + 4, y - 7, std::to_string(count), "#ffffff", 6, "bold", "w"));
   }
 }
 
@@ -336,6 +334,28 @@ std::vector<std::string> wrap_text(std::string_view text, std::size_t width) {
 PlotBox plot_box(int width, int height) {
   return {static_cast<double>(MARGIN.left), static_cast<double>(MARGIN.top),
           static_cast<double>(width - MARGIN.right), static_cast<double>(height - MARGIN.bottom)};
+}
+
+PixelSize hover_card_size(const HoverCardLabels& l) {
+  auto chip = [](PixelSize caption, PixelSize value) {
+    return PixelSize{caption.width + 4 + value.width, std::max(caption.height, value.height)};
+  };
+  const PixelSize influence = chip(l.influence_caption, l.influence_value);
+  const PixelSize interest = chip(l.interest_caption, l.interest_value);
+  const PixelSize metrics{influence.width + 8 + interest.width,
+                          std::max(influence.height, interest.height)};
+  int body_width = std::max(l.name.width, metrics.width);
+  int body_height = l.name.height + 8 + 1 + 8 + metrics.height;
+  if (l.role) {
+    body_width = std::max(body_width, l.role->width);
+    body_height += 1 + l.role->height;
+  }
+  if (l.organization) {
+    body_width = std::max(body_width, l.organization->width);
+    body_height += l.organization->height;
+  }
+  // Body padding, then the accent strip, then the ring.
+  return {body_width + 2 * 12 + 2, body_height + 8 + 10 + 3 + 2};
 }
 
 ScreenPoint hover_card_position(int x_root, int y_root, int w, int h, int screen_w, int screen_h) {

@@ -124,6 +124,28 @@ std::vector<CanvasItem> matrix_scene(int width, int height, const Palette& color
                                      const StakeholderList& items,
                                      const std::optional<std::string>& selected_id);
 
+// A size in pixels.
+struct PixelSize {
+  int width = 0, height = 0;
+  bool operator==(const PixelSize&) const = default;
+};
+
+// The requested sizes of the hover card's labels; role and organisation are
+// left out of the card when absent.
+struct HoverCardLabels {
+  PixelSize name{};
+  std::optional<PixelSize> role{}, organization{};
+  PixelSize influence_caption{}, influence_value{}, interest_caption{}, interest_value{};
+};
+
+// The size Tk's packer gives the hover card around labels of these sizes: a
+// 1-pixel ring, a 3-pixel accent strip, a body padded 12 left and right, 8
+// above and 10 below, holding the name, role (1 above), organisation, a
+// 1-pixel separator 8 above and below, and the two chips side by side (8
+// apart, caption and value 4 apart). Known at once, so the card is placed
+// without waiting for Tk's idle layout.
+PixelSize hover_card_size(const HoverCardLabels& labels);
+
 // Where the hover card's top-left corner goes on a screen_w x screen_h
 // screen for a card of w x h pixels and the pointer at (x_root, y_root):
 // 16 pixels right of and below the pointer, or to its left / above it (12

@@ -1,6 +1,8 @@
 #include "stakeholder_map/presentation/views/matrix_view.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <ranges>
 
 #include "stakeholder_map/domain/enums.hpp"
@@ -222,70 +224,89 @@ void MatrixView::select(std::optional<std::string> stakeholder_id) {
 }
 
 // ---- hover card ---------------------------------------------------------------
+//
+// One card window per page, built on the first hit and then refilled and
+// moved for every hit: creating and mapping a new toplevel costs far more
+// than a motion event may take. It looks and sits exactly as a card built
+// anew would.
 
-void MatrixView::_show_tooltip(int x_root, int y_root, const domain::Stakeholder& s) {
-  _hide_tooltip();
+void MatrixView::build_card() {
   const Palette& c = theme.colors();
-  const std::string_view accent_color = quadrant_color(s.quadrant());
-  const std::string top = tk_.child_path(path_, "hover");
-  tk_.call("toplevel", top, "-background", accent_color);
-  // Withdrawn before Tk maps it: shown only once placed.
-  tk_.call("wm", "withdraw", top);
-  tk_.call("wm", "overrideredirect", top, 1);
-  _tooltip = top;
-
-  // Built from the inside out, so that Tk sizes every frame after its
-  // content within one idle pass and the card's size is known when it is
-  // placed.
-  const std::string outer = top + ".outer", card = outer + ".card", accent = card + ".accent",
-                    body = card + ".body", metrics = body + ".metrics";
-  tk_.call("frame", outer, "-background", accent_color);
+  card_ = tk_.child_path(path_, "hover");
+  const std::string outer = card_ + ".outer", card = outer + ".card", body = card + ".body";
+  tk_.call("toplevel", card_);
+  // Withdrawn before Tk maps it: shown only once filled and placed.
+  tk_.call("wm", "withdraw", card_);
+  tk_.call("wm", "overrideredirect", card_, 1);
+  tk_.call("frame", outer);
   tk_.call("frame", card, "-background", c.surface);
-  tk_.call("frame", accent, "-background", accent_color, "-height", 3);
+  tk_.call("frame", card + ".accent", "-height", 3);
   tk_.call("frame", body, "-background", c.surface);
-  tk_.call("frame", metrics, "-background", c.surface);
-  const std::string influence = _metric_chip(tk_, metrics, "Pengaruh", s.influence, accent_color);
-  const std::string interest = _metric_chip(tk_, metrics, "Kepentingan", s.interest, accent_color);
-  tk_.call("pack", influence, "-side", "left");
-  tk_.call("pack", interest, "-side", "left", "-padx", tk::list(8, 0));
-
-  tk_.call("label", body + ".name", "-text", s.name, "-anchor", "w", "-background", c.surface,
-           "-foreground", c.text, "-font", ui_font(10, "bold"));
-  tk_.call("pack", body + ".name", "-fill", "x");
-  if (!s.role.empty()) {
-    tk_.call("label", body + ".role", "-text", s.role, "-anchor", "w", "-background", c.surface,
-             "-foreground", c.muted, "-font", ui_font(9));
-    tk_.call("pack", body + ".role", "-fill", "x", "-pady", tk::list(1, 0));
-  }
-  if (!s.organization.empty()) {
-    tk_.call("label", body + ".org", "-text", s.organization, "-anchor", "w", "-background",
-             c.surface, "-foreground", c.muted, "-font", ui_font(9));
-    tk_.call("pack", body + ".org", "-fill", "x");
+  tk_.call("label", body + ".name", "-anchor", "w", "-background", c.surface, "-foreground",
+           c.text, "-font", ui_font(10, "bold"));
+  for (const char* part : {".role", ".org"}) {
+    tk_.call("label", body + part, "-anchor", "w", "-background", c.surface, "-foreground",
+             c.muted, "-font", ui_font(9));
   }
   tk_.call("frame", body + ".line", "-background", c.border, "-height", 1);
-  tk_.call("pack", body + ".line", "-fill", "x", "-pady", 8);
-  tk_.call("pack", metrics, "-fill", "x");
-
-  tk_.call("pack", accent, "-fill", "x");
+  const std::string metrics = body + ".metrics";
+  tk_.call("frame", metrics, "-background", c.surface);
+  card_chips_ = {_metric_chip(tk_, metrics, "Pengaruh", 0, c.text),
+                 _metric_chip(tk_, metrics, "Kepentingan", 0, c.text)};
+  tk_.call("pack", card_chips_[0], "-side", "left");
+  tk_.call("pack", card_chips_[1], "-side", "left", "-padx", tk::list(8, 0));
+  tk_.call("pack", card + ".accent", "-fill", "x");
   tk_.call("pack", body, "-fill", "x", "-padx", 12, "-pady", tk::list(8, 10));
   tk_.call("pack", card);
   tk_.call("pack", outer, "-padx", 1, "-pady", 1);
-
-  // Placed from the event loop, never with `update` inside the motion
-  // handler; a newer card or the page's end cancels it.
-  tooltip_placement_ = tk_.after_idle([this, x_root, y_root] { place_tooltip(x_root, y_root); });
 }
 
-void MatrixView::place_tooltip(int x_root, int y_root) {
-  if (!_tooltip || !tk_.exists(*_tooltip)) return;
-  const std::string& top = *_tooltip;
+void MatrixView::_show_tooltip(int x_root, int y_root, const domain::Stakeholder& s) {
+  if (card_.empty()) build_card();
+  const std::string body = card_ + ".outer.card.body";
+  const std::string_view color = quadrant_color(s.quadrant());
+  for (const std::string& part : {card_, card_ + ".outer", card_ + ".outer.card.accent"}) {
+    tk_.call(part, "configure", "-background", color);
+  }
+  tk_.call(body + ".name", "configure", "-text", s.name);
+  tk_.call(body + ".role", "configure", "-text", s.role);
+  tk_.call(body + ".org", "configure", "-text", s.organization);
+  const std::array<int, 2> scores{s.influence, s.interest};
+  for (std::size_t i = 0; i < scores.size(); ++i) {
+    tk_.call(card_chips_[i] + ".value", "configure", "-text", scores[i], "-foreground", color);
+  }
+  // Role and organisation only when there is one.
+  tk_.call("pack", "forget", body + ".name", body + ".role", body + ".org", body + ".line",
+           body + ".metrics");
+  tk_.call("pack", body + ".name", "-fill", "x");
+  if (!s.role.empty()) tk_.call("pack", body + ".role", "-fill", "x", "-pady", tk::list(1, 0));
+  if (!s.organization.empty()) tk_.call("pack", body + ".org", "-fill", "x");
+  tk_.call("pack", body + ".line", "-fill", "x", "-pady", 8);
+  tk_.call("pack", body + ".metrics", "-fill", "x");
+
+  const auto size_of = [&](const std::string& label) {
+    return PixelSize{tk_.call("winfo", "reqwidth", label).to_int(),
+                     tk_.call("winfo", "reqheight", label).to_int()};
+  };
+  HoverCardLabels labels{
+      .name = size_of(body + ".name"),
+      .influence_caption = size_of(card_chips_[0] + ".caption"),
+      .influence_value = size_of(card_chips_[0] + ".value"),
+      .interest_caption = size_of(card_chips_[1] + ".caption"),
+      .interest_value = size_of(card_chips_[1] + ".value"),
+  };
+  if (!s.role.empty()) labels.role = size_of(body + ".role");
+  if (!s.organization.empty()) labels.organization = size_of(body + ".org");
+  const PixelSize size = hover_card_size(labels);
   const ScreenPoint at = hover_card_position(
-      x_root, y_root, tk_.call("winfo", "reqwidth", top).to_int(),
-      tk_.call("winfo", "reqheight", top).to_int(),
-      tk_.call("winfo", "screenwidth", path_).to_int(),
+      x_root, y_root, size.width, size.height, tk_.call("winfo", "screenwidth", path_).to_int(),
       tk_.call("winfo", "screenheight", path_).to_int());
-  tk_.call("wm", "geometry", top, "+" + std::to_string(at.x) + "+" + std::to_string(at.y));
-  tk_.call("wm", "deiconify", top);
+  char position[32];
+  std::snprintf(position, sizeof position, "+%d+%d", at.x, at.y);
+  tk_.call("wm", "geometry", card_, position);
+  tk_.call("wm", "deiconify", card_);
+  tk_.call("raise", card_);
+  _tooltip = card_;
 }
 
 std::string MatrixView::_metric_chip(tk::Interp& tk, const std::string& parent,
@@ -304,8 +325,7 @@ std::string MatrixView::_metric_chip(tk::Interp& tk, const std::string& parent,
 
 void MatrixView::_hide_tooltip() {
   if (!_tooltip) return;
-  tooltip_placement_.remove();
-  tk_.call("destroy", *_tooltip);
+  tk_.call("wm", "withdraw", *_tooltip);
   _tooltip.reset();
 }
 

@@ -5,7 +5,7 @@
 // for the stakeholder under the pointer, click selection, and the "PNG"
 // export of the off-screen figure.
 
-#include <cstdint>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,8 +36,8 @@ class MatrixView : public BaseView {
   // reports nothing through on_select.
   void select(std::optional<std::string> stakeholder_id);
 
-  // For tests and the screenshots: the canvas, the hover card while one is
-  // shown, and the canvas items that stand for stakeholders.
+  // For tests and the screenshots: the canvas, the hover card window while
+  // it is shown, and the canvas items that stand for stakeholders.
   const std::string& canvas() const { return canvas_; }
   const std::optional<std::string>& tooltip() const { return _tooltip; }
   using HitMap = std::unordered_map<long long, std::string>;
@@ -58,8 +58,9 @@ class MatrixView : public BaseView {
   StakeholderPtr first_shown(const std::string& id) const;
   void _on_motion(int x, int y, int x_root, int y_root);
   void _on_click(int x, int y);
+  void build_card();
+  // Fills the card for `stakeholder`, places it by the pointer and shows it.
   void _show_tooltip(int x_root, int y_root, const domain::Stakeholder& stakeholder);
-  void place_tooltip(int x_root, int y_root);
   static std::string _metric_chip(tk::Interp& tk, const std::string& parent,
                                   std::string_view label, int value, std::string_view color);
   void _hide_tooltip();
@@ -70,8 +71,10 @@ class MatrixView : public BaseView {
   std::optional<std::pair<int, int>> _last_size;
   IconButton* _download_btn = nullptr;
   std::string canvas_;
-  std::optional<std::string> _tooltip;
-  tk::Handle tooltip_placement_;  // shows the card once its size is known
+  std::optional<std::string> _tooltip;  // the card window while it is shown
+  std::string card_;                    // the card window, once built
+  std::array<std::string, 2> card_chips_;
+
   std::vector<tk::Handle> bindings_;
   tk::Lifetime lifetime_;
 };

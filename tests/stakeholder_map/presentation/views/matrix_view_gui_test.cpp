@@ -244,24 +244,50 @@ TEST_F(MatrixViewTest, CardKeepsOnScreenAtTheEdges) {
   EXPECT_EQ(tk().call("winfo", "rooty", top).to_int(), sh - 5 - h - 12);
 }
 
-TEST_F(MatrixViewTest, EveryMotionRebuildsTheCardAndAMissHidesIt) {
+TEST_F(MatrixViewTest, CardFollowsEveryMotionAndAMissHidesIt) {
   MatrixView& page = make();
   const auto ani = person("Ani", 3, 3);
   page.show({ani});
   const Point c = bubble_of(page, *ani);
-  move(page, c);
+  move(page, c, {300, 300});
   ASSERT_TRUE(page.tooltip());
-  const std::string first = *page.tooltip();
-  move(page, {c.x + 1, c.y});
-  ASSERT_TRUE(page.tooltip());
-  EXPECT_NE(*page.tooltip(), first);
-  EXPECT_FALSE(tk().exists(first));
+  const std::string top = *page.tooltip();
+  move(page, {c.x + 1, c.y}, {301, 300});
+  ASSERT_TRUE(pump_until([&] { return tk().call("winfo", "rootx", top).to_int() == 317; }));
+  EXPECT_EQ(tk().call("winfo", "rooty", top).to_int(), 316);
   // A click and a redraw leave the card alone; a motion without a hit ends it.
   press(page, c);
   page.show(page.items());
   EXPECT_TRUE(page.tooltip());
   move(page, {5, 5});
   EXPECT_FALSE(page.tooltip());
+  EXPECT_FALSE(tk().call("winfo", "viewable", top).to_bool());
+}
+
+TEST_F(MatrixViewTest, CardOfTheNextStakeholderDropsTheRoleAndOrganisationBefore) {
+  MatrixView& page = make();
+  const auto budi = person("Budi", 4, 2, "Kepala Dinas Pekerjaan Umum", "Pemkot"),
+             ani = person("Ani", 2, 4);
+  page.show({budi, ani});
+  const Point corner{tk().call("winfo", "screenwidth", ".").to_int() - 5,
+                     tk().call("winfo", "screenheight", ".").to_int() - 5};
+  for (const auto& s : {budi, ani}) {
+    move(page, bubble_of(page, *s), corner);
+    ASSERT_TRUE(page.tooltip());
+    const std::string top = *page.tooltip();
+    EXPECT_EQ(card_label(page, "name"), s->name);
+    // Placed from its computed size before Tk laid it out: Tk's own layout
+    // agrees with it, card with role and organisation or without.
+    ASSERT_TRUE(pump_until([&] { return tk().call("winfo", "viewable", top).to_bool(); }));
+    pump();
+    const int w = tk().call("winfo", "width", top).to_int();
+    const int h = tk().call("winfo", "height", top).to_int();
+    EXPECT_EQ(tk().call("winfo", "rootx", top).to_int(), corner.x - w - 12) << s->name;
+    EXPECT_EQ(tk().call("winfo", "rooty", top).to_int(), corner.y - h - 12) << s->name;
+  }
+  const std::string top = *page.tooltip();
+  EXPECT_EQ(tk().call("pack", "slaves", top + ".outer.card.body").to_list().size(), 3u);
+  EXPECT_EQ(cget(top, "-background"), "#3b82f6");  // keep informed
 }
 
 TEST_F(MatrixViewTest, HostileTextsAreShownAsGivenAndRunNothing) {
