@@ -12,14 +12,15 @@ ScreenPoint place_over(const ScreenBox& reference, int width, int height) {
           reference.y + std::max(0, (reference.height - height) / 3)};
 }
 
-void move_over(tk::Interp& tk, std::string_view window, std::string_view reference) {
+void move_over(tk::Interp& tk, std::string_view window, std::string_view reference,
+               PlacementRule rule) {
   tk.call("update", "idletasks");
   const auto query = [&](std::string_view what, std::string_view path) {
     return tk.call("winfo", what, path).to_int();
   };
   const ScreenBox box{query("rootx", reference), query("rooty", reference),
                       query("width", reference), query("height", reference)};
-  const ScreenPoint at = place_over(box, query("width", window), query("height", window));
+  const ScreenPoint at = rule(box, query("width", window), query("height", window));
   tk.call("wm", "geometry", window, "+" + std::to_string(at.x) + "+" + std::to_string(at.y));
   // Apply the move now rather than at some later idle moment, so the window
   // does not linger where it was first mapped.

@@ -24,8 +24,13 @@ struct ScreenPoint {
 // with the reference's left or top edge.
 ScreenPoint place_over(const ScreenBox& reference, int width, int height);
 
-// Moves the toplevel `window` to its place over the widget `reference`, once
-// pending layout has given the window its size. Only the location is set.
-void move_over(tk::Interp& tk, std::string_view window, std::string_view reference);
+// A rule that places a window of the given size over a reference box.
+using PlacementRule = ScreenPoint (*)(const ScreenBox& reference, int width, int height);
+
+// Moves the toplevel `window` to its place over the widget `reference` by
+// `rule`, once pending layout has given the window its size. Only the
+// location is set.
+void move_over(tk::Interp& tk, std::string_view window, std::string_view reference,
+               PlacementRule rule = place_over);
 
 }  // namespace stakeholder_map::presentation::dialogs
