@@ -1,0 +1,83 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/tk_fixture.hpp"
+#include "support/x11_windows.hpp"
+
+namespace sandikar_test {
+
+// Base for tests of modal windows, which wait in a nested event loop: a test
+// schedules what the user does with when_shown() before it opens the window.
+class ModalTest : public TkTest {
+ protected:
+  void SetUp() override {
+    tk().call("wm", "geometry", ".", "1000x700+100+100");
+    pump_until([&] { return tk().call("winfo", "viewable", ".").to_bool(); });
+  }
+
+  // The first toplevel child of `parent`, or "".
+  std::string child_window(const std::string& parent = ".") {
+    for (const auto& child : tk().call("winfo", "children", parent).to_strings()) {
+      if (tk().call("winfo", "class", child).str() == "Toplevel") return child;
+    }
+    return "";
+  }
+
+  // Runs `act` with the toplevel child of `parent` once it is shown; call it
+  // before the call that opens the window and waits.
+  void when_shown(std::function<void(const std::string&)> act, const std::string& parent = ".") {
+    timers_.push_back(tk().after(20, [this, act, parent] {
+      const std::string path = child_window(parent);
+      if (path.empty() || !tk().call("winfo", "viewable", path).to_bool()) {
+        when_shown(act, parent);  // not mapped yet: look again shortly
+        return;
+      }
+      act(path);
+    }));
+  }
+
+  // Every widget inside `path`, depth first.
+  std::vector<std::string> descendants(const std::string& path) {
+    std::vector<std::string> all;
+    for (const auto& child : tk().call("winfo", "children", path).to_strings()) {
+      all.push_back(child);
+      for (auto& inner : descendants(child)) all.push_back(std::move(inner));
+    }
+    return all;
+  }
+
+  // The IconButton inside `window` whose caption is `caption`, or "".
+  std::string button(const std::string& window, std::string_view caption) {
+    for (const auto& widget : descendants(window)) {
+      if (widget.ends_with(".text") && tk().call("winfo", "class", widget).str() == "Label" &&
+          cget(widget, "-text") == caption) {
+        return tk().call("winfo", "parent", widget).str();
+      }
+    }
+    return "";
+  }
+
+  void key(const std::string& path, const char* keysym) {
+    tk().call("focus", "-force", path);
+    tk().call("event", "generate", path, "<KeyPress>", "-keysym", keysym);
+  }
+
+  // What the window manager's close button sends to a toplevel.
+  void close_button(const std::string& toplevel) {
+    const auto frame = std::stoul(tk().call("wm", "frame", toplevel).str(), nullptr, 16);
+    X11Windows().request_close(frame);
+    pump_until([&] { return !tk().exists(toplevel); });
+  }
+
+  std::string grab() { return tk().call("grab", "current").str(); }
+  std::string focus() { return tk().call("focus").str(); }
+
+ private:
+  std::vector<tk::Handle> timers_;
+};
+
+}  // namespace sandikar_test
