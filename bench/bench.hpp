@@ -19,4 +19,8 @@ double peak_memory_mib();
 // One result line: "<what>: <value> <unit>".
 void report(const std::string& what, double value, const std::string& unit);
 
+// One result line for a reader or writer: its time and, beside it, the
+// megabytes (10^6 bytes) of file it reads or writes per second.
+void report_rate(const std::string& what, double ms, double bytes);
+
 }  // namespace sandikar_bench

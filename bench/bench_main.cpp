@@ -45,6 +45,11 @@ void report(const std::string& what, double value, const std::string& unit) {
   std::fflush(stdout);
 }
 
+void report_rate(const std::string& what, double ms, double bytes) {
+  std::printf("%-48s %10.1f ms %8.1f MB/s\n", (what + ":").c_str(), ms, bytes / 1e6 / (ms / 1e3));
+  std::fflush(stdout);
+}
+
 }  // namespace sandikar_bench
 
 int main() {

@@ -52,14 +52,14 @@ const sandikar_bench::Registration registration{"csv", [] {
       std::filesystem::temp_directory_path() / ("sandikar_csv_bench_" + std::to_string(::getpid()));
   const std::filesystem::path target = folder / "stakeholder.csv";
   infrastructure::CsvExporter exporter;
-  sandikar_bench::report("csv export 100000 rows (median)",
-                         sandikar_bench::median_ms(kRepeats, [&] { exporter.export_to(stakeholders, target); }),
-                         "ms");
+  const double export_ms = sandikar_bench::median_ms(kRepeats, [&] { exporter.export_to(stakeholders, target); });
+  const auto bytes = static_cast<double>(std::filesystem::file_size(target));
+  sandikar_bench::report_rate("csv export 100000 rows (median)", export_ms, bytes);
   infrastructure::CsvImporter importer;
   std::size_t imported = 0;
-  sandikar_bench::report("csv import 100000 rows (median)",
-                         sandikar_bench::median_ms(kRepeats, [&] { imported = importer.load(target).total(); }),
-                         "ms");
+  sandikar_bench::report_rate("csv import 100000 rows (median)",
+                              sandikar_bench::median_ms(kRepeats, [&] { imported = importer.load(target).total(); }),
+                              bytes);
   if (imported != kRows) std::abort();
   sandikar_bench::report("csv peak memory", sandikar_bench::peak_memory_mib(), "MiB");
   std::filesystem::remove_all(folder);

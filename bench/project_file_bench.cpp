@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "bench.hpp"
@@ -53,12 +54,32 @@ void run_size(int count, const std::filesystem::path& folder) {
   const std::filesystem::path file = folder / ("proyek-" + std::to_string(count) + ".smap.json");
   const std::string label = std::to_string(count) + " stakeholders";
   const double save_ms = sandikar_bench::median_ms(9, [&] { repository.save(project, file); });
-  const double megabytes = static_cast<double>(std::filesystem::file_size(file)) / (1024.0 * 1024.0);
+  const auto bytes = static_cast<double>(std::filesystem::file_size(file));
   const double load_ms = sandikar_bench::median_ms(9, [&] { repository.load(file); });
-  sandikar_bench::report("project file size, " + label, megabytes, "MiB");
-  sandikar_bench::report("project save (median of 9), " + label, save_ms, "ms");
-  sandikar_bench::report("project load (median of 9), " + label, load_ms, "ms");
+  sandikar_bench::report("project file size, " + label, bytes / (1024.0 * 1024.0), "MiB");
+  sandikar_bench::report_rate("project save (median of 9), " + label, save_ms, bytes);
+  sandikar_bench::report_rate("project load (median of 9), " + label, load_ms, bytes);
   sandikar_bench::report("peak memory after " + label, sandikar_bench::peak_memory_mib(), "MiB");
+}
+
+// A stakeholder whose tags are an object of `keys` keys, each given twice.
+std::string tags_object_project(int keys) {
+  std::string text = R"({"name": "P", "stakeholders": [{"name": "A", "tags": {)";
+  for (int i = 0; i < 2 * keys; ++i) {
+    text += (i == 0 ? "\"tag-" : ", \"tag-") + std::to_string(i % keys) + "\": 1";
+  }
+  return text + "}}]}";
+}
+
+void run_tags_object(int keys, const std::filesystem::path& folder) {
+  const std::filesystem::path file = folder / "tags.smap.json";
+  std::ofstream(file, std::ios::binary) << tags_object_project(keys);
+  stakeholder_map::infrastructure::JsonProjectRepository repository;
+  const double ms = sandikar_bench::median_ms(5, [&] {
+    if (repository.load(file).stakeholders.at(0)->tags.size() != static_cast<std::size_t>(keys)) std::abort();
+  });
+  sandikar_bench::report_rate("project load, tags object of " + std::to_string(keys) + " keys twice", ms,
+                              static_cast<double>(std::filesystem::file_size(file)));
 }
 
 const sandikar_bench::Registration registration{"project_file", [] {
@@ -67,6 +88,8 @@ const sandikar_bench::Registration registration{"project_file", [] {
   const std::filesystem::path folder = pattern;
   run_size(1'000, folder);
   run_size(10'000, folder);
+  run_tags_object(40'000, folder);
+  run_tags_object(160'000, folder);
   std::filesystem::remove_all(folder);
 }};
 

@@ -5,7 +5,9 @@
 // the variations a spreadsheet or a person may write (another delimiter, text
 // after a closing quote, a quote left open at the end).
 
+#include <array>
 #include <cstddef>
+#include <deque>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,8 +15,8 @@
 
 namespace stakeholder_map::infrastructure {
 
-// Splits text into records. Line breaks must already be plain LF; inside a
-// quoted field an LF belongs to the field.
+// Splits text into records. A line ends at LF, CR LF or a lone CR; inside a
+// quoted field each of them belongs to the field as one LF.
 class CsvRecordReader {
  public:
   CsvRecordReader(std::string_view text, char delimiter);
@@ -22,16 +24,28 @@ class CsvRecordReader {
   // Reads the next record into `fields` (replacing its content) and returns
   // true, or returns false at the end of the text. A line with no characters
   // at all is a record with no fields; the caller decides what it means.
-  bool next(std::vector<std::string>& fields);
+  // The fields view the text, or this reader where a field differs from its
+  // text (quotes undoubled, line breaks unified); they stay valid until the
+  // next call.
+  bool next(std::vector<std::string_view>& fields);
 
  private:
-  void read_unquoted_rest(std::string& field);
-  void read_quoted(std::string& field);
-  bool at_record_end() const;
+  std::string_view read_field();
+  std::string_view read_unquoted();
+  std::string_view read_quoted();
+  void append_unified(std::string& field, std::string_view part) const;
+  std::string& fresh_rebuilt_field();
+  bool at_line_end() const;
+  void skip_line_end();
 
   std::string_view text_;
   std::size_t position_ = 0;
   char delimiter_;
+  std::array<bool, 256> ends_field_{};  // by byte: the delimiter and the line breaks
+  // Fields of the current record that had to be rebuilt; a deque keeps
+  // each in place (views stay valid) and its capacity from record to record.
+  std::deque<std::string> rebuilt_;
+  std::size_t rebuilt_used_ = 0;
 };
 
 // Appends one field, enclosed in double quotes only when it holds a comma, a

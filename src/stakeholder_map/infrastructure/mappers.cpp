@@ -167,6 +167,7 @@ std::vector<std::string> characters_of(std::string_view text) {
 std::vector<std::string> keys_of(dom::object object) {
   std::vector<std::string> keys;
   std::unordered_set<std::string_view> seen;  // views into the parsed document
+  seen.reserve(object.size());
   for (const dom::key_value_pair field : object) {
     if (seen.insert(field.key).second) keys.emplace_back(field.key);
   }
@@ -215,6 +216,7 @@ std::vector<std::shared_ptr<Stakeholder>> stakeholders_from(const std::optional<
   switch (value->type()) {
     case element_type::ARRAY: {
       const dom::array records = value->get_array().value_unsafe();
+      stakeholders.reserve(records.size());  // counted by the parser; a guess past 16 million
       for (const dom::element record : records) stakeholders.push_back(stakeholder_from_dict(record));
       return stakeholders;
     }

@@ -2,18 +2,49 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <string>
+#include <string_view>
 
 namespace stakeholder_map::infrastructure {
 
+// The bytes of a file, in memory mapped for them alone. The memory is not
+// cleared before the read fills it, is taken from the system in one step
+// and, for large files, in large pages where the system offers them: a
+// file of many megabytes then reads in little more than the time of the
+// copy, where small pages would cost a fault each.
+class FileBytes {
+ public:
+  FileBytes() = default;
+  ~FileBytes();
+  FileBytes(FileBytes&& other) noexcept;
+  FileBytes& operator=(FileBytes&& other) noexcept;
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+
+  std::string_view view() const { return {data_, size_}; }
+  const char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  // Bytes that may be read from data(): the content and the room behind it.
+  std::size_t capacity() const { return mapped_; }
+
+ private:
+  friend FileBytes read_whole_file(const std::filesystem::path& path, std::size_t spare_capacity);
+  void map(std::size_t length);
+  void grow();
+
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t mapped_ = 0;
+};
+
 // The whole content of the regular file at `path`, with room for at least
-// `spare_capacity` more bytes reserved behind it when the file did not grow
-// while it was read.
+// `spare_capacity` more bytes behind it when the file did not grow while it
+// was read.
 //
 // Throws std::filesystem::filesystem_error carrying the errno when the file
 // cannot be opened or read, and also for an entry that is no regular file:
 // a folder (EISDIR), or a FIFO or a device (EINVAL), which would otherwise
-// keep the user waiting for a writer or never end.
-std::string read_whole_file(const std::filesystem::path& path, std::size_t spare_capacity = 0);
+// keep the user waiting for a writer or never end. std::bad_alloc when no
+// memory is left for it.
+FileBytes read_whole_file(const std::filesystem::path& path, std::size_t spare_capacity = 0);
 
 }  // namespace stakeholder_map::infrastructure

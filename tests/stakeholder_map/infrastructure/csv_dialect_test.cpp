@@ -12,8 +12,8 @@ using Records = std::vector<std::vector<std::string>>;
 Records read_all(std::string_view text, char delimiter = ',') {
   CsvRecordReader reader(text, delimiter);
   Records records;
-  std::vector<std::string> fields;
-  while (reader.next(fields)) records.push_back(fields);
+  std::vector<std::string_view> fields;
+  while (reader.next(fields)) records.emplace_back(fields.begin(), fields.end());
   return records;
 }
 
@@ -49,7 +49,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"UnterminatedQuoteRunsToEnd", "a,\"open,\nstill", ',', {{"a", "open,\nstill"}}},
         ReadCase{"QuoteClosingAtEnd", "\"a\"", ',', {{"a"}}},
         ReadCase{"OtherDelimiter", "a;b,c\n", ';', {{"a", "b,c"}}},
-        ReadCase{"TabDelimiter", "a\tb\n", '\t', {{"a", "b"}}}),
+        ReadCase{"TabDelimiter", "a\tb\n", '\t', {{"a", "b"}}},
+        ReadCase{"CrLfAndLoneCrEndRecords", "a,b\r\nc\rd\n", ',', {{"a", "b"}, {"c"}, {"d"}}},
+        ReadCase{"EmptyCrLfLine", "a\r\n\r\nb", ',', {{"a"}, {}, {"b"}}},
+        ReadCase{"BreaksInsideQuotesBecomeLineFeeds", "\"l1\r\nl2\rl3\"\r\nz", ',', {{"l1\nl2\nl3"}, {"z"}}},
+        ReadCase{"DoubledQuotesBesideBreaks", "\"a\r\"\"\r\nb\"\"\"", ',', {{"a\n\"\nb\""}}},
+        ReadCase{"TextAfterClosingQuoteStopsAtCr", "\"ab\"cd\r\ne", ',', {{"abcd"}, {"e"}}},
+        ReadCase{"SeveralRebuiltFieldsInOneRecord", "\"a\"\"\",\"b\"x,\"c\r\"\n\"d\"\"\"", ',',
+                 {{"a\"", "bx", "c\n"}, {"d\""}}}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 struct FieldCase {

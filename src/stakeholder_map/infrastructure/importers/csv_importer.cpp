@@ -1,6 +1,7 @@
 #include "stakeholder_map/infrastructure/importers/csv_importer.hpp"
 
 #include <glib.h>
+#include <simdjson.h>
 
 #include <algorithm>
 #include <array>
@@ -33,14 +34,30 @@ utils::Logger& module_logger() {
   return logger;
 }
 
-// The text without surrounding white space. Most cells start and end with
-// a visible ASCII character and need no Unicode scan at all.
-std::string trimmed(std::string_view text) {
+bool is_white_space_at(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if (lead < 0x80) return (lead >= 0x09 && lead <= 0x0D) || (lead >= 0x1C && lead <= 0x20);  // as is_white_space
+  return domain::is_white_space(static_cast<char32_t>(g_utf8_get_char(text.data() + at)));
+}
+
+// The text (valid UTF-8) without surrounding white space, as a view of it:
+// only the characters at both ends are looked at, and most cells start and
+// end with a visible ASCII character.
+std::string_view trimmed(std::string_view text) {
   const auto plainly_visible = [](char c) { return c > ' ' && c < 0x7F; };
-  if (text.empty() || (plainly_visible(text.front()) && plainly_visible(text.back()))) {
-    return std::string(text);
+  if (text.empty() || (plainly_visible(text.front()) && plainly_visible(text.back()))) return text;
+  std::size_t begin = 0;
+  while (begin < text.size() && is_white_space_at(text, begin)) {
+    begin = static_cast<std::size_t>(g_utf8_next_char(text.data() + begin) - text.data());
   }
-  return domain::trim_white_space(text);
+  std::size_t end = text.size();
+  while (end > begin) {
+    std::size_t last = end - 1;  // the start of the last character
+    while (last > begin && (static_cast<unsigned char>(text[last]) & 0xC0) == 0x80) --last;
+    if (!is_white_space_at(text, last)) break;
+    end = last;
+  }
+  return text.substr(begin, end - begin);
 }
 
 // ---- Reading the file -----------------------------------------------------
@@ -50,6 +67,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // The position of the first byte that is not part of well-formed UTF-8.
 // NUL is a character like any other here, though GLib stops at it.
 std::optional<std::size_t> first_invalid_byte(std::string_view bytes) {
+  if (simdjson::validate_utf8(bytes.data(), bytes.size())) return std::nullopt;  // the fast common answer
   std::size_t offset = 0;
   while (offset < bytes.size()) {
     const gchar* stop = nullptr;
@@ -74,35 +92,23 @@ void require_utf8(std::string_view bytes) {
                             hex.data() + " pada posisi " + std::to_string(*invalid) + ")");
 }
 
-// Every CR LF and every lone CR becomes LF, so the reader sees one kind of
-// line break and line breaks inside fields arrive as LF.
-void unify_line_breaks(std::string& text) {
-  std::size_t carriage_return = text.find('\r');
-  if (carriage_return == std::string::npos) return;
-  std::size_t out = carriage_return;
-  for (std::size_t in = carriage_return; in < text.size(); ++in) {
-    if (text[in] != '\r') {
-      text[out++] = text[in];
-      continue;
-    }
-    text[out++] = '\n';
-    if (in + 1 < text.size() && text[in + 1] == '\n') ++in;
-  }
-  text.resize(out);
-}
-
-// The whole file as text: UTF-8, without the byte-order mark, LF only.
-std::string read_text(const std::filesystem::path& source) {
-  std::string text;
+// The whole file, checked to be UTF-8 text.
+FileBytes read_utf8_file(const std::filesystem::path& source) {
+  FileBytes bytes;
   try {
-    text = read_whole_file(source);
+    bytes = read_whole_file(source);
   } catch (const std::filesystem::filesystem_error& error) {
     std::throw_with_nested(domain::DomainError(std::string(kReadFailed) + error.code().message() +
                                                ": '" + source.string() + "'"));
   }
-  require_utf8(text);
-  if (text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
-  unify_line_breaks(text);
+  require_utf8(bytes.view());
+  return bytes;
+}
+
+// The text without the byte-order mark. Line breaks stay as they are: the
+// record reader takes CR LF, CR and LF alike.
+std::string_view without_byte_order_mark(std::string_view text) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   return text;
 }
 
@@ -394,6 +400,7 @@ std::optional<double> special_value(std::string_view text) {
 }
 
 std::optional<double> read_number(std::string_view text) {
+  if (text.size() == 1 && is_digit(text.front())) return text.front() - '0';  // the usual cell, read directly
   if (const auto special = special_value(text)) return special;
   if (const auto decimal = read_decimal(text)) return decimal_value(*decimal);
   return std::nullopt;
@@ -412,6 +419,14 @@ const std::array<std::string_view, CsvImporter::kColumnCount> CsvImporter::kColu
     "rencana engagement", "frekuensi komunikasi", "kanal komunikasi", "penanggung jawab"};
 
 namespace {
+
+// The trimmed cell of `raw` in column `key`, as a view of the record.
+std::string_view cell_of(const CsvImporter::Record& raw, const CsvImporter::HeaderMap& header_map,
+                         CsvImporter::Column key) {
+  const std::optional<std::size_t> position = header_map[static_cast<std::size_t>(key)];
+  if (!position || *position >= raw.size()) return {};
+  return trimmed(raw[*position]);
+}
 
 bool has_name_column(const CsvImporter::HeaderMap& header_map) {
   return header_map[static_cast<std::size_t>(CsvImporter::Column::NAMA)].has_value();
@@ -438,10 +453,15 @@ CsvImporter::HeaderMap read_heading(std::string_view text, CsvRecordReader& read
 }  // namespace
 
 application::ImportResult CsvImporter::load(const std::filesystem::path& source) {
-  const std::string text = read_text(source);
+  const FileBytes bytes = read_utf8_file(source);
+  const std::string_view text = without_byte_order_mark(bytes.view());
   CsvRecordReader reader(text, kComma);  // read_heading decides the delimiter
   const HeaderMap header_map = read_heading(text, reader);
   application::ImportResult result;
+  // Room for a row per line break, so the rows are never moved; room not
+  // used is never touched. Bounded for files of very short lines.
+  result.rows.reserve(std::min(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')),
+                               text.size() / 64 + 1));
   Record raw;
   while (reader.next(raw)) {
     if (raw.empty()) continue;  // a line with no characters at all is no record
@@ -469,17 +489,16 @@ CsvImporter::HeaderMap CsvImporter::_header_map(const Record& heading) {
 }
 
 std::string CsvImporter::_get(const Record& raw, const HeaderMap& header_map, Column key) const {
-  const std::optional<std::size_t> position = header_map[static_cast<std::size_t>(key)];
-  if (!position || *position >= raw.size()) return {};
-  return trimmed(raw[*position]);
+  return std::string(cell_of(raw, header_map, key));
 }
 
 std::optional<application::StakeholderInput> CsvImporter::_parse_row(const Record& raw,
                                                                     const HeaderMap& header_map) const {
   std::string name = _get(raw, header_map, Column::NAMA);
   if (name.empty()) return std::nullopt;
-  const auto cell = [&](Column key) { return _get(raw, header_map, key); };
-  const auto member = [&](Column key, auto fallback) { return domain::enum_from_label(cell(key), fallback); };
+  const auto view = [&](Column key) { return cell_of(raw, header_map, key); };
+  const auto cell = [&](Column key) { return std::string(view(key)); };
+  const auto member = [&](Column key, auto fallback) { return domain::enum_from_label(view(key), fallback); };
   using namespace domain;
   return application::StakeholderInput{
       .name = std::move(name),
@@ -488,12 +507,12 @@ std::optional<application::StakeholderInput> CsvImporter::_parse_row(const Recor
       .attitude = member(Column::SIKAP, Attitude::UNKNOWN),
       .organization = cell(Column::ORGANISASI),
       .role = cell(Column::PERAN),
-      .influence = _parse_scale(cell(Column::PENGARUH)),
-      .interest = _parse_scale(cell(Column::KEPENTINGAN)),
+      .influence = _parse_scale(view(Column::PENGARUH)),
+      .interest = _parse_scale(view(Column::KEPENTINGAN)),
       .email = cell(Column::EMAIL),
       .phone = cell(Column::TELEPON),
       .notes = cell(Column::CATATAN),
-      .tags = _parse_tags(cell(Column::TAG)),
+      .tags = _parse_tags(view(Column::TAG)),
       .engagement_plan = cell(Column::RENCANA_ENGAGEMENT),
       .comm_frequency = member(Column::FREKUENSI_KOMUNIKASI, CommFrequency::UNSET),
       .comm_channel = member(Column::KANAL_KOMUNIKASI, CommChannel::UNSET),
@@ -528,8 +547,8 @@ std::vector<std::string> CsvImporter::_parse_tags(std::string_view value) {
   while (begin <= value.size()) {
     std::size_t end = value.find_first_of(kTagSeparators, begin);
     if (end == std::string_view::npos) end = value.size();
-    std::string tag = trimmed(value.substr(begin, end - begin));
-    if (!tag.empty()) tags.push_back(std::move(tag));
+    const std::string_view tag = trimmed(value.substr(begin, end - begin));
+    if (!tag.empty()) tags.emplace_back(tag);
     begin = end + 1;
   }
   return tags;

@@ -34,8 +34,8 @@ class CsvImporter : public application::Importer {
   // with that key, or none when the file has no such heading.
   using HeaderMap = std::array<std::optional<std::size_t>, kColumnCount>;
 
-  // The cells of one data record, by position.
-  using Record = std::vector<std::string>;
+  // The cells of one data record, by position, as views of the file's text.
+  using Record = std::vector<std::string_view>;
 
   // Reads the file. Throws domain::DomainError with a message for the user
   // when the file cannot be read (or is not UTF-8 text), has no heading, has

@@ -70,15 +70,22 @@ std::optional<std::size_t> invalid_utf8_at(std::string_view text) {
   return static_cast<std::size_t>(end - text.data());
 }
 
-// The file's text as UTF-8, decoded strictly.
-std::string decode(std::string bytes, const std::string& encoding, const fs::path& source) {
+// The file's text as UTF-8, decoded strictly: the bytes themselves when the
+// file is UTF-8, else `converted`, which holds the conversion.
+std::string_view decode(const FileBytes& bytes, std::string& converted, const std::string& encoding,
+                        const fs::path& source) {
   const auto undecodable = [&](const std::string& detail) {
     return DecodingError("File proyek tidak dapat dibaca sebagai teks " + encoding + " (" + detail +
                          "): " + source.string());
   };
-  if (!names_utf8(encoding)) return convert(bytes, "UTF-8", encoding, undecodable);
-  if (const auto at = invalid_utf8_at(bytes)) throw undecodable("byte tidak valid pada posisi " + std::to_string(*at));
-  return bytes;
+  if (!names_utf8(encoding)) {
+    converted = convert(bytes.view(), "UTF-8", encoding, undecodable);
+    return converted;
+  }
+  if (const auto at = invalid_utf8_at(bytes.view())) {
+    throw undecodable("byte tidak valid pada posisi " + std::to_string(*at));
+  }
+  return bytes.view();
 }
 
 // The text in the repository's encoding; text that would not read back is
@@ -104,13 +111,20 @@ domain::Project JsonProjectRepository::load(const fs::path& source) {
   if (::stat(source.c_str(), &info) != 0) {
     throw domain::DomainError("File proyek tidak ditemukan: " + source.string());
   }
-  std::string text = decode(read_whole_file(source, simdjson::SIMDJSON_PADDING), _encoding, source);
+  const FileBytes bytes = read_whole_file(source, simdjson::SIMDJSON_PADDING);
+  std::string converted;
+  const std::string_view text = decode(bytes, converted, _encoding, source);
   // A byte-order mark is not JSON; most parsers skip it, this file format
   // does not allow it.
   if (text.starts_with(kByteOrderMark)) broken_json(source, "byte-order mark before the JSON text");
-  text.reserve(text.size() + simdjson::SIMDJSON_PADDING);
 
-  auto parsed = _parser->parse(simdjson::padded_string_view(text.data(), text.size(), text.capacity()));
+  // simdjson reads up to its padding past the text: the file's own buffer
+  // has that room unless the file grew while it was read.
+  std::optional<simdjson::padded_string> copied;
+  const std::size_t room = text.data() == bytes.data() ? bytes.capacity() : 0;
+  if (room < text.size() + simdjson::SIMDJSON_PADDING) copied.emplace(text);
+  auto parsed = copied ? _parser->parse(*copied)
+                       : _parser->parse(simdjson::padded_string_view(text.data(), text.size(), room));
   std::optional<simdjson::padded_string> narrowed;
   if (parsed.error()) {
     // Only a file that simdjson refuses pays for this second look.
