@@ -26,7 +26,7 @@ enum class FontWeight { regular, bold };
 enum class Alignment { left, centre, right };
 
 struct ParagraphStyle {
-  std::string name;
+  std::string name{};
   FontWeight weight = FontWeight::regular;
   double size = 10;
   double leading = 12;
