@@ -1,6 +1,7 @@
 #include "stakeholder_map/presentation/views/list_view.hpp"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -345,13 +346,25 @@ void StakeholderListView::render_keeping(const std::optional<std::string>& selec
 
 void StakeholderListView::rebuild_rows() {
   tk_.call(tree_, "delete", tk_.call(tree_, "children", ""));
-  for (const std::size_t i : shown_) {
-    const domain::Stakeholder& s = *model_.all_items()[i];
+  // Tk walks the whole list of rows to find "end", so appending n rows
+  // costs n² steps; inserting the last row first, each at the top, costs n.
+  // Words that repeat (the widget, the options, labels and tags) are made
+  // once, so Tcl keeps what it looked up for them.
+  std::map<std::string, tk::Obj, std::less<>> repeated;
+  const auto shared = [&repeated](std::string_view text) -> const tk::Obj& {
+    auto found = repeated.find(text);
+    if (found == repeated.end()) found = repeated.emplace(std::string(text), tk::Obj(text)).first;
+    return found->second;
+  };
+  std::array<tk::Obj, 10> words{tree_, "insert", "", 0, "-id", "", "-values", "", "-tags", ""};
+  for (auto it = shown_.rbegin(); it != shown_.rend(); ++it) {
+    const domain::Stakeholder& s = *model_.all_items()[*it];
     const ListRowValues row = row_values(s);
-    tk_.call(tree_, "insert", "", "end", "-id", row_id(i), "-values",
-             tk::list(row.name, row.organization, row.role, row.category, row.attitude,
-                      row.influence, row.interest, row.quadrant),
-             "-tags", row_tag(s));
+    words[5] = tk::Obj(row_id(*it));
+    words[7] = tk::list(row.name, row.organization, row.role, shared(row.category),
+                        shared(row.attitude), row.influence, row.interest, shared(row.quadrant));
+    words[9] = shared(row_tag(s));
+    tk_.call_words(words);
   }
   rows_current_ = true;
 }
