@@ -95,6 +95,8 @@ const std::string& send_block() {
   return block;
 }
 
+}  // namespace
+
 // The body as a series of byte runs: the scripted part, then the filler.
 class BodyWriter {
  public:
@@ -127,8 +129,6 @@ class BodyWriter {
   std::uint64_t budget_;
   bool cut_ = false;
 };
-
-}  // namespace
 
 std::optional<std::string> ReceivedRequest::header(std::string_view name) const {
   for (const auto& [key, value] : headers) {
@@ -232,6 +232,18 @@ void HttpTestServer::accept_loop() {
   }
 }
 
+bool HttpTestServer::write_body(BodyWriter& body, std::string_view bytes, std::chrono::milliseconds pause) {
+  if (pause.count() == 0) return body.write(bytes);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    {
+      std::unique_lock lock(mutex_);
+      if (stopping_changed_.wait_for(lock, pause, [this] { return stopping_; })) return false;
+    }
+    if (!body.write(bytes.substr(i, 1))) return false;
+  }
+  return true;
+}
+
 void HttpTestServer::wait_until_stopping() {
   std::unique_lock lock(mutex_);
   stopping_changed_.wait(lock, [this] { return stopping_; });
@@ -255,10 +267,10 @@ void HttpTestServer::serve(int client) {
       wait_until_stopping();
     } else if (send_all(client, head_text(response))) {
       BodyWriter body(client, response);
-      bool going = body.write(response.body);
+      bool going = write_body(body, response.body, response.trickle_pause);
       for (std::uint64_t left = response.filler_size; going && left > 0;) {
         const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(left, kSendBlock));
-        going = body.write(std::string_view(send_block()).substr(0, size));
+        going = write_body(body, std::string_view(send_block()).substr(0, size), response.trickle_pause);
         left -= size;
       }
       if (going) body.finish();

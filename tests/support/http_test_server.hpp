@@ -6,6 +6,7 @@
 // body short, lie about its length. One request per connection.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -47,6 +48,8 @@ struct TestResponse {
   bool stall_after_cut = false;
   // Accept the request and never answer (until the server stops).
   bool stall_before_head = false;
+  // Send the body one byte at a time, waiting this long before each byte.
+  std::chrono::milliseconds trickle_pause{0};
 
   static TestResponse ok(std::string body);
   static TestResponse with_status(int status, std::string reason);
@@ -59,6 +62,8 @@ std::string filler_bytes(std::uint64_t size);
 // Removes the proxy settings of the environment for the rest of the
 // process, so that requests to the loopback server go straight to it.
 void clear_proxy_environment();
+
+class BodyWriter;
 
 class HttpTestServer {
  public:
@@ -80,6 +85,7 @@ class HttpTestServer {
   void accept_loop();
   void serve(int client);
   void wait_until_stopping();
+  bool write_body(BodyWriter& body, std::string_view bytes, std::chrono::milliseconds pause);
   TestResponse response_for(const ReceivedRequest& request) const;
 
   int listener_ = -1;

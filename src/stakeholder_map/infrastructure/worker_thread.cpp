@@ -24,17 +24,25 @@ void run_guarded(const std::string& name, const WorkerThread::Work& work, const 
 }  // namespace
 
 WorkerThread::WorkerThread(const std::string& name, Work work)
-    : thread_([this, name, work = std::move(work)] {
+    : thread_([state = state_, name, work = std::move(work)] {
         pthread_setname_np(pthread_self(), name.substr(0, kMaxThreadName).c_str());
-        run_guarded(name, work, cancellation_);
-        finished_ = true;
+        run_guarded(name, work, state->cancellation);
+        state->finished = true;
       }) {}
 
 WorkerThread::~WorkerThread() {
   cancel();
-  thread_.join();
+  // Dropped by its own work (a callback that let go of the last owner): the
+  // thread cannot wait for itself, so it finishes on its own.
+  if (thread_.get_id() == std::this_thread::get_id()) {
+    thread_.detach();
+  } else {
+    thread_.join();
+  }
 }
 
-void WorkerThread::cancel() noexcept { cancellation_.cancel(); }
+void WorkerThread::cancel() noexcept { state_->cancellation.cancel(); }
+
+bool WorkerThread::finished() const noexcept { return state_->finished.load(); }
 
 }  // namespace stakeholder_map::infrastructure

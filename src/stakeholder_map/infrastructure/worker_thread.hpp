@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -30,11 +31,16 @@ class WorkerThread {
 
   // Asks the work to stop; its exchange ends at once. Returns immediately.
   void cancel() noexcept;
-  bool finished() const noexcept { return finished_.load(); }
+  bool finished() const noexcept;
 
  private:
-  Cancellation cancellation_;
-  std::atomic<bool> finished_{false};
+  // Shared with the thread, which may outlive this object when its own work
+  // drops it.
+  struct State {
+    Cancellation cancellation;
+    std::atomic<bool> finished{false};
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
   std::thread thread_;
 };
 

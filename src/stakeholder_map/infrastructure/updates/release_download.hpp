@@ -31,7 +31,8 @@ inline constexpr std::size_t MAX_FILE_NAME_BYTES = 200;
 inline constexpr std::string_view PART_SUFFIX = ".part";
 
 // "Downloads" in the home folder when that is a directory, else the home
-// folder itself. Creates nothing.
+// folder itself. Creates nothing; throws std::filesystem::filesystem_error
+// when there is no home folder at all.
 std::filesystem::path download_folder();
 
 // The package's file name: the last segment of the address's path (no query,

@@ -69,8 +69,9 @@ Json parse_record_text(std::string_view body) {
   };
   try {
     return Json::parse(body.begin(), body.end(), limit_depth);
-  } catch (const Json::parse_error& error) {
-    // The reader's own words, without its internal error number.
+  } catch (const Json::exception& error) {
+    // The reader's own words (bad syntax, a number beyond a double), without
+    // its internal error number.
     const std::string_view text = error.what();
     const std::size_t bracket = text.find("] ");
     throw HttpError("update.json bukan JSON yang sah: " +

@@ -27,7 +27,7 @@ inline constexpr std::size_t MAX_RECORD_BYTES = 1024 * 1024;
 // One number of a version: any count of digits, compared by value.
 class VersionPart {
  public:
-  VersionPart(std::uint64_t value);  // NOLINT: a plain number is a version part
+  VersionPart(std::uint64_t value);  // implicit: a plain number is a version part
   // `digits` holds only 0-9; leading zeros do not count.
   static VersionPart from_digits(std::string_view digits);
 

@@ -227,6 +227,9 @@ TEST_F(ReleaseDownload, EveryFailureLeavesNothingBehind) {
   huge.filler_size = 5000;
   TestResponse huge_unannounced = huge;
   huge_unannounced.send_length = false;
+  TestResponse rubbish_length = TestResponse::ok("abc");
+  rubbish_length.send_length = false;
+  rubbish_length.headers.emplace_back("Content-Length", "tiga");
 
   const struct {
     const char* name;
@@ -240,6 +243,7 @@ TEST_F(ReleaseDownload, EveryFailureLeavesNothingBehind) {
       {"redirect to file:", TestResponse::redirect("file:///etc/passwd"), ""},
       {"over the ceiling, announced", huge, "melebihi batas 4096 bita"},
       {"over the ceiling, unannounced", huge_unannounced, "melebihi batas 4096 bita"},
+      {"unreadable size", rubbish_length, "Content-Length"},
   };
   for (const auto& c : cases) {
     Reports reports;
@@ -254,6 +258,16 @@ TEST_F(ReleaseDownload, EveryFailureLeavesNothingBehind) {
     }
     EXPECT_TRUE(names_in(folder.path()).empty()) << c.name;
   }
+}
+
+// The time-out bounds each wait for data, not the whole download.
+TEST_F(ReleaseDownload, ASlowBodyThatKeepsMovingIsNotCutOff) {
+  TestResponse trickle = TestResponse::ok("0123456789");
+  trickle.trickle_pause = 60ms;
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(download("/p.zip", trickle, {.timeout = 250ms}).second, "");
+  EXPECT_GT(std::chrono::steady_clock::now() - started, 500ms);
+  EXPECT_EQ(sandikar_test::read_bytes(folder / "p.zip"), "0123456789");
 }
 
 TEST_F(ReleaseDownload, ASecondDownloadOfTheSameNameAfterAFailureTakesThatName) {

@@ -114,6 +114,8 @@ TEST(ReleaseRecord, RefusesWhatIsNotOneJsonObjectInStrictUtf8) {
       "{\"version\": \"9\",}",                  // trailing comma
       "{\"version\": \"9\"} x",
       "/* c */ {\"version\": \"9\"}",
+      "{\"version\": \"9\", \"size\": 1e400}",  // beyond a double
+      "{\"version\": NaN}",
       std::string(100, '[') + std::string(100, ']'),  // nested deeper than any record
       "{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
   };
