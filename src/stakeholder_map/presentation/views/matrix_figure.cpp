@@ -396,6 +396,8 @@ std::vector<std::uint8_t> encode_png(cairo_surface_t* image) {
   png.width = static_cast<png_uint_32>(width);
   png.height = static_cast<png_uint_32>(height);
   png.format = PNG_FORMAT_RGBA;
+  // Large flat areas compress well even with the fast settings.
+  png.flags = PNG_IMAGE_FLAG_FAST;
   png_alloc_size_t size = 0;
   if (!png_image_write_get_memory_size(png, size, 0, rgba.data(), 0, nullptr)) {
     throw std::runtime_error(std::string("PNG encoding failed: ") + png.message);

@@ -6,6 +6,8 @@
 #include <ranges>
 
 #include "stakeholder_map/domain/enums.hpp"
+#include "stakeholder_map/infrastructure/atomic_file.hpp"
+#include "stakeholder_map/presentation/dialogs/message_dialog.hpp"
 #include "stakeholder_map/presentation/icons.hpp"
 
 namespace stakeholder_map::presentation::views {
@@ -92,7 +94,7 @@ void MatrixView::build_header() {
   tk_.call("ttk::frame", actions, "-style", "TFrame");
   tk_.call("grid", actions, "-row", 0, "-column", 2, "-sticky", "e");
   add_guide_button(actions, {{"-side", "left"}});
-  _download_btn = &IconButton::create(actions, theme, [] {},
+  _download_btn = &IconButton::create(actions, theme, [this] { _download_png(); },
                                       {.glyph = glyph("export", tk_), .text = "PNG"});
   tk_.call("pack", _download_btn->path(), "-side", "left", "-padx", tk::list(8, 0));
 
@@ -327,6 +329,77 @@ void MatrixView::_hide_tooltip() {
   if (!_tooltip) return;
   tk_.call("wm", "withdraw", *_tooltip);
   _tooltip.reset();
+}
+
+// ---- figure and export ----------------------------------------------------------
+
+std::string ask_save_path(tk::Interp& tk, const SaveDialogOptions& o) {
+  const tk::Obj types(std::vector<tk::Obj>{tk::list(o.type_label, o.type_pattern)});
+  return tk.call("tk_getSaveFile", "-title", o.title, "-defaultextension", o.default_extension,
+                 "-initialfile", o.initial_file, "-filetypes", types)
+      .str();
+}
+
+FigureImage MatrixView::_render_to_image(int width, int height) const {
+  return export_.render({.width = width,
+                         .height = height,
+                         .colors = theme.colors(),
+                         .items = _items,
+                         .selected_id = _selected_id});
+}
+
+application::MatrixPng MatrixView::render_matrix_png_bytes(int width, int height) const {
+  try {
+    return encode_png(_render_to_image(width, height).get());
+  } catch (const RasterLibraryMissing&) {
+    return std::nullopt;
+  }
+}
+
+void MatrixView::_download_png() {
+  try {
+    FigureImage image;
+    try {
+      image = _render_to_image(FIGURE_WIDTH, FIGURE_HEIGHT);
+    } catch (const RasterLibraryMissing&) {
+      save_postscript();
+      return;
+    }
+    save_png(image);
+  } catch (const std::exception& error) {
+    dialogs::show_error(path_, theme, "Gagal menyimpan", error.what());
+  }
+}
+
+void MatrixView::save_png(const FigureImage& image) {
+  save_as({"Unduh Matriks sebagai PNG", ".png", "matriks_power_interest.png", "Gambar PNG", "*.png"},
+          [&] {
+            const auto png = encode_png(image.get());
+            return std::string(png.begin(), png.end());
+          });
+}
+
+void MatrixView::save_postscript() {
+  // Tk's own "-file" option reports success even when it cannot open the
+  // file; the text is taken here and written with checked I/O instead.
+  save_as({"Unduh Matriks", ".eps", "matriks_power_interest.eps", "Encapsulated PostScript",
+           "*.eps"},
+          [&] { return tk_.call(canvas_, "postscript", "-colormode", "color").str(); });
+}
+
+void MatrixView::save_as(const SaveDialogOptions& options,
+                         const std::function<std::string()>& content) {
+  const auto alive = lifetime_.watch();
+  const std::string path = export_.ask_save_path(options);
+  // The dialog waits in a nested event loop: the page may be gone since.
+  if (alive.expired() || path.empty()) return;
+  try {
+    infrastructure::write_file_atomically(path, content());
+  } catch (const std::exception& error) {
+    dialogs::show_error(path_, theme, "Gagal menyimpan", error.what());
+    return;
+  }
+  dialogs::show_info(path_, theme, "Berhasil", "Matriks disimpan ke:\n" + path);
 }
 
 }  // namespace stakeholder_map::presentation::views

@@ -6,6 +6,8 @@
 // export of the off-screen figure.
 
 #include <array>
+#include <functional>
+#include <stdexcept>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,10 +15,32 @@
 #include <utility>
 #include <vector>
 
+#include "stakeholder_map/application/ports.hpp"
 #include "stakeholder_map/presentation/views/base_view.hpp"
+#include "stakeholder_map/presentation/views/matrix_figure.hpp"
 #include "stakeholder_map/presentation/views/matrix_scene.hpp"
 
 namespace stakeholder_map::presentation::views {
+
+// The raster image library cannot be loaded. Cairo is always linked here,
+// so only a test stands in a renderer that throws this.
+class RasterLibraryMissing : public std::runtime_error {
+ public:
+  RasterLibraryMissing() : std::runtime_error("raster image library missing") {}
+};
+
+// What the native save dialog is asked.
+struct SaveDialogOptions {
+  std::string title;
+  std::string default_extension;
+  std::string initial_file;
+  std::string type_label;
+  std::string type_pattern;
+  bool operator==(const SaveDialogOptions&) const = default;
+};
+
+// The native save dialog: the chosen path, or "" when cancelled.
+std::string ask_save_path(tk::Interp& tk, const SaveDialogOptions& options);
 
 class MatrixView : public BaseView {
  public:
@@ -35,6 +59,19 @@ class MatrixView : public BaseView {
   // Makes `stakeholder_id` the selection (none clears it) and redraws;
   // reports nothing through on_select.
   void select(std::optional<std::string> stakeholder_id);
+
+  // The PNG of the off-screen figure of the list last shown and the current
+  // selection, in the active theme; none when the raster image library is
+  // missing. Other failures are thrown.
+  application::MatrixPng render_matrix_png_bytes(int width = FIGURE_WIDTH,
+                                                 int height = FIGURE_HEIGHT) const;
+
+  // What the export reaches outside the page; tests replace them.
+  struct ExportHooks {
+    std::function<FigureImage(const FigureInput&)> render;
+    std::function<std::string(const SaveDialogOptions&)> ask_save_path;
+  };
+  void set_export_hooks(ExportHooks hooks) { export_ = std::move(hooks); }
 
   // For tests and the screenshots: the canvas, the hover card window while
   // it is shown, and the canvas items that stand for stakeholders.
@@ -64,6 +101,14 @@ class MatrixView : public BaseView {
   static std::string _metric_chip(tk::Interp& tk, const std::string& parent,
                                   std::string_view label, int value, std::string_view color);
   void _hide_tooltip();
+  FigureImage _render_to_image(int width, int height) const;
+  // The "PNG" button: saves the figure as PNG, or the canvas as PostScript
+  // without the raster image library; every failure shows an error box.
+  void _download_png();
+  void save_png(const FigureImage& image);
+  void save_postscript();
+  // Asks for a path and writes what `content` gives to it, then reports.
+  void save_as(const SaveDialogOptions& options, const std::function<std::string()>& content);
 
   std::optional<std::string> _selected_id;
   HitMap _bubble_items;  // a bubble's oval -> its stakeholder's id
@@ -76,6 +121,10 @@ class MatrixView : public BaseView {
   std::array<std::string, 2> card_chips_;
 
   std::vector<tk::Handle> bindings_;
+  ExportHooks export_{
+      .render = [](const FigureInput& input) { return render_matrix_figure(input); },
+      .ask_save_path = [this](const SaveDialogOptions& o) { return ask_save_path(tk_, o); },
+  };
   tk::Lifetime lifetime_;
 };
 
