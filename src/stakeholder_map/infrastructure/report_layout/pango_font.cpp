@@ -3,6 +3,8 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <string>
+
 namespace stakeholder_map::infrastructure::report_layout {
 
 FontDescription report_font(FontWeight weight, double size) {
@@ -23,8 +25,24 @@ void prepare_report_context(PangoContext* context) {
   pango_context_set_round_glyph_positions(context, FALSE);
 }
 
-PangoAttribute* new_plain_shaping_attribute() {
-  return pango_attr_font_features_new("-kern,-liga,-clig");
+void set_report_line(PangoLayout* layout, const std::vector<TextRun>& runs, double size) {
+  std::string joined;
+  PangoAttrList* attributes = pango_attr_list_new();
+  pango_attr_list_insert(attributes, pango_attr_font_features_new("-kern,-liga,-clig"));
+  for (const TextRun& run : runs) {
+    if (run.weight == FontWeight::bold) {
+      PangoAttribute* bold = pango_attr_weight_new(PANGO_WEIGHT_BOLD);
+      bold->start_index = static_cast<guint>(joined.size());
+      bold->end_index = static_cast<guint>(joined.size() + run.text.size());
+      pango_attr_list_insert(attributes, bold);
+    }
+    joined += run.text;
+  }
+  const FontDescription font = report_font(FontWeight::regular, size);
+  pango_layout_set_font_description(layout, font.get());
+  pango_layout_set_text(layout, joined.data(), static_cast<int>(joined.size()));
+  pango_layout_set_attributes(layout, attributes);
+  pango_attr_list_unref(attributes);
 }
 
 }  // namespace stakeholder_map::infrastructure::report_layout

@@ -6,6 +6,7 @@
 #include <pango/pango.h>
 
 #include <memory>
+#include <vector>
 
 #include "stakeholder_map/infrastructure/report_layout/style.hpp"
 
@@ -24,7 +25,8 @@ FontDescription report_font(FontWeight weight, double size);
 // PDF page, and shaping without kerning or ligatures.
 void prepare_report_context(PangoContext* context);
 
-// The attribute that turns kerning and ligatures off for a whole layout.
-PangoAttribute* new_plain_shaping_attribute();
+// Sets `layout` to one line of the runs, `size` points high, bold where a
+// run is bold, without kerning or ligatures.
+void set_report_line(PangoLayout* layout, const std::vector<TextRun>& runs, double size);
 
 }  // namespace stakeholder_map::infrastructure::report_layout

@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "stakeholder_map/infrastructure/report_layout/pango_font.hpp"
 
@@ -21,14 +22,12 @@ std::size_t weight_index(FontWeight weight) { return weight == FontWeight::bold 
 struct PangoTextMetrics::PangoObjects {
   PangoContext* context = nullptr;
   PangoLayout* layout = nullptr;
-  std::array<FontDescription, 2> fonts;
 
   PangoObjects() {
     context = pango_font_map_create_context(pango_cairo_font_map_get_default());
     if (context == nullptr) throw std::runtime_error("cannot create a Pango context");
     prepare_report_context(context);
     layout = pango_layout_new(context);
-    fonts = {report_font(FontWeight::regular, kMeasuringSize), report_font(FontWeight::bold, kMeasuringSize)};
   }
   ~PangoObjects() {
     g_object_unref(layout);
@@ -59,8 +58,7 @@ double PangoTextMetrics::advance(char32_t character, FontWeight weight) {
 double PangoTextMetrics::measure(char32_t character, FontWeight weight) {
   char utf8[6];
   const gint length = g_unichar_to_utf8(character, utf8);
-  pango_layout_set_font_description(pango_->layout, pango_->fonts[weight_index(weight)].get());
-  pango_layout_set_text(pango_->layout, utf8, length);
+  set_report_line(pango_->layout, {{std::string(utf8, static_cast<std::size_t>(length)), weight}}, kMeasuringSize);
   PangoRectangle logical{};
   pango_layout_get_extents(pango_->layout, nullptr, &logical);
   return static_cast<double>(logical.width) / PANGO_SCALE / kMeasuringSize;

@@ -21,7 +21,6 @@ struct Freer {
 };
 using Surface = std::unique_ptr<cairo_surface_t, Freer<cairo_surface_t, cairo_surface_destroy>>;
 using Context = std::unique_ptr<cairo_t, Freer<cairo_t, cairo_destroy>>;
-using AttributeList = std::unique_ptr<PangoAttrList, Freer<PangoAttrList, pango_attr_list_unref>>;
 
 struct GObjectUnref {
   void operator()(void* object) const { g_object_unref(object); }
@@ -75,22 +74,7 @@ class PageDrawer {
   }
 
   void operator()(const TextItem& text) {
-    std::string joined;
-    AttributeList attributes(pango_attr_list_new());
-    pango_attr_list_insert(attributes.get(), new_plain_shaping_attribute());
-    for (const TextRun& run : text.runs) {
-      if (run.weight == FontWeight::bold) {
-        PangoAttribute* bold = pango_attr_weight_new(PANGO_WEIGHT_BOLD);
-        bold->start_index = static_cast<guint>(joined.size());
-        bold->end_index = static_cast<guint>(joined.size() + run.text.size());
-        pango_attr_list_insert(attributes.get(), bold);
-      }
-      joined += run.text;
-    }
-    const FontDescription font = report_font(FontWeight::regular, text.size);
-    pango_layout_set_font_description(layout_.get(), font.get());
-    pango_layout_set_text(layout_.get(), joined.data(), static_cast<int>(joined.size()));
-    pango_layout_set_attributes(layout_.get(), attributes.get());
+    set_report_line(layout_.get(), text.runs, text.size);
     const double ascent = static_cast<double>(pango_layout_get_baseline(layout_.get())) / PANGO_SCALE;
     set_color(cr_, text.color);
     cairo_move_to(cr_, text.x, text.baseline - ascent);

@@ -154,6 +154,14 @@ TEST(FlowLayoutTest, ZebraRowsKeepTheirColourAfterASplit) {
   EXPECT_EQ(background_under(list.pages[1], *find_text(list.pages[1], "row 16")), kZebra);
 }
 
+TEST(FlowLayoutTest, ATableOfItsHeadingRowAloneHasNoZebraRow) {
+  const DisplayList list = flow({striped_table(0)});
+  const auto rects = items_of<RectItem>(list.pages.at(0));
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_EQ(rects[0]->fill, (Color{134, 25, 143}));
+  EXPECT_DOUBLE_EQ(rects[0]->height, 10);
+}
+
 TEST(FlowLayoutTest, ARowTallerThanAPageSplitsBetweenTheLinesOfItsCells) {
   Table table = striped_table(0);
   table.column_widths = {40, 120};
