@@ -53,7 +53,7 @@ std::size_t next_escape(std::string_view text, std::size_t from) {
 
 }  // namespace
 
-JsonTextWriter::JsonTextWriter(std::size_t expected_size) : buffer_(std::max<std::size_t>(expected_size, 64), '\0') {}
+JsonTextWriter::JsonTextWriter(std::size_t expected_size) : buffer_(std::max<std::size_t>(expected_size, 64)) {}
 
 void JsonTextWriter::begin_object() { open('{'); }
 void JsonTextWriter::end_object() { close('}'); }
@@ -66,7 +66,7 @@ void JsonTextWriter::key(std::string_view name) {
   *p++ = '"';
   std::memcpy(p, name.data(), name.size());
   std::memcpy(p + name.size(), "\": ", 3);
-  size_ += name.size() + 4;
+  advance(name.size() + 4);
   after_key_ = true;
 }
 
@@ -78,22 +78,16 @@ void JsonTextWriter::string_value(std::string_view text) {
 void JsonTextWriter::integer_value(std::int64_t value) {
   before_value();
   char* p = room(24);
-  size_ = static_cast<std::size_t>(std::to_chars(p, p + 24, value).ptr - buffer_.data());
+  advance(static_cast<std::size_t>(std::to_chars(p, p + 24, value).ptr - p));
 }
 
-std::string JsonTextWriter::take() {
-  buffer_.resize(size_);
-  return std::move(buffer_);
-}
-
-char* JsonTextWriter::room(std::size_t bytes) {
-  if (size_ + bytes > buffer_.size()) buffer_.resize(std::max(buffer_.size() * 2, size_ + bytes));
-  return buffer_.data() + size_;
+void JsonTextWriter::grow(std::size_t bytes) {
+  buffer_.reserve(std::max(buffer_.capacity() * 2, buffer_.size() + bytes));
 }
 
 void JsonTextWriter::put(std::string_view bytes) {
   std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
-  size_ += bytes.size();
+  advance(bytes.size());
 }
 
 // A value right after its key stays on the key's line; any other member
@@ -105,7 +99,7 @@ void JsonTextWriter::before_value() {
   }
   if (has_members_.empty()) return;
   if (has_members_.back()) put(",");
-  has_members_.back() = true;
+  has_members_.back() = 1;
   new_line();
 }
 
@@ -115,17 +109,17 @@ void JsonTextWriter::new_line() {
   p[0] = '\r';
   p[1] = '\n';
   std::memset(p + 2, ' ', indent);
-  size_ += 2 + indent;
+  advance(2 + indent);
 }
 
 void JsonTextWriter::open(char bracket) {
   before_value();
   put(std::string_view(&bracket, 1));
-  has_members_.push_back(false);
+  has_members_.push_back(0);
 }
 
 void JsonTextWriter::close(char bracket) {
-  const bool had_members = has_members_.back();
+  const bool had_members = has_members_.back() != 0;
   has_members_.pop_back();
   if (had_members) new_line();
   put(std::string_view(&bracket, 1));
@@ -155,7 +149,7 @@ void JsonTextWriter::write_string(std::string_view text) {
   std::memcpy(p, text.data() + plain_from, text.size() - plain_from);
   p += text.size() - plain_from;
   *p++ = '"';
-  size_ += static_cast<std::size_t>(p - start);
+  advance(static_cast<std::size_t>(p - start));
 }
 
 }  // namespace stakeholder_map::infrastructure

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "stakeholder_map/infrastructure/whole_file.hpp"
+
 namespace stakeholder_map::infrastructure {
 
 // Writes JSON text in the layout of project files: objects and non-empty
@@ -16,8 +18,8 @@ namespace stakeholder_map::infrastructure {
 // characters below U+0020 are escaped.
 //
 // The caller drives it like a parser in reverse: begin/end pairs, a key
-// before each member's value, then take() for the text. It writes straight
-// into its own buffer, since a large project is saved while the user waits.
+// before each member's value, then text(). It writes straight into its own
+// buffer, since a large project is saved while the user waits.
 class JsonTextWriter {
  public:
   // `expected_size` is a hint for the first buffer; it grows as needed.
@@ -32,12 +34,18 @@ class JsonTextWriter {
   void string_value(std::string_view text);
   void integer_value(std::int64_t value);
 
-  // The text written so far; the writer is spent afterwards.
-  std::string take();
+  // The text written so far, valid while the writer lives and writes no more.
+  std::string_view text() const { return buffer_.view(); }
 
  private:
-  // Room for `bytes` more bytes at the write position.
-  char* room(std::size_t bytes);
+  // Room for `bytes` more bytes at the write position. Inline: every
+  // token asks for room.
+  char* room(std::size_t bytes) {
+    if (buffer_.size() + bytes > buffer_.capacity()) grow(bytes);
+    return buffer_.data() + buffer_.size();
+  }
+  void grow(std::size_t bytes);
+  void advance(std::size_t bytes) { buffer_.set_size(buffer_.size() + bytes); }
   void put(std::string_view bytes);
   void before_value();
   void open(char bracket);
@@ -45,9 +53,8 @@ class JsonTextWriter {
   void new_line();
   void write_string(std::string_view text);
 
-  std::string buffer_;
-  std::size_t size_ = 0;  // bytes of buffer_ written
-  std::vector<bool> has_members_;  // one entry per open container
+  FileBytes buffer_;
+  std::vector<char> has_members_;  // one flag per open container
   bool after_key_ = false;
 };
 

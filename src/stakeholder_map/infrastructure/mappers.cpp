@@ -234,7 +234,7 @@ void write_member(JsonTextWriter& out, std::string_view key, std::string_view te
 }
 
 void write_member(JsonTextWriter& out, std::string_view key, const domain::Timestamp& timestamp) {
-  write_member(out, key, format_timestamp_text(timestamp));
+  write_member(out, key, timestamp_text(timestamp).view());
 }
 
 }  // namespace

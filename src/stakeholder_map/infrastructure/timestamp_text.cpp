@@ -1,6 +1,8 @@
 #include "stakeholder_map/infrastructure/timestamp_text.hpp"
 
+#include <array>
 #include <chrono>
+#include <cstring>
 #include <cstdint>
 #include <stdexcept>
 
@@ -29,7 +31,7 @@ const char* read_digits(const char* p, int& value, int count) {
 // YYYYMMDD, YYYY-Www, YYYYWww, YYYY-Www-D, YYYYWwwD) are told apart by the
 // characters at 4 and 5 and, for week dates, by the digits that follow.
 // -1 for a layout no date has.
-long date_length(const std::string& text) {
+long date_length(std::string_view text) {
   const long size = static_cast<long>(text.size());
   if (size == 7) return 7;
   if (text[4] == '-') {
@@ -63,8 +65,8 @@ std::optional<chrono::year_month_day> iso_week_date(int iso_year, int week, int 
   return chrono::year_month_day{week1_monday + chrono::days{(week - 1) * 7 + weekday_number - 1}};
 }
 
-bool parse_date(const std::string& text, long length, Timestamp::Fields& out) {
-  const char* start = text.c_str();
+bool parse_date(std::string_view text, long length, Timestamp::Fields& out) {
+  const char* start = text.data();
   const char* p = read_digits(start, out.year, 4);
   if (p == nullptr) return false;
   const bool dashed = *p == '-';
@@ -178,9 +180,10 @@ char* put_digits(char* p, std::int64_t value, int width) {
 
 }  // namespace
 
-std::string format_timestamp_text(const Timestamp& timestamp) {
+TimestampText timestamp_text(const Timestamp& timestamp) {
   const Timestamp::Fields f = timestamp.fields();
-  char buffer[48];
+  TimestampText text;
+  char* const buffer = text.characters.data();
   char* p = put_digits(buffer, f.year, 4);
   *p++ = '-';
   p = put_digits(p, f.month, 2);
@@ -213,21 +216,34 @@ std::string format_timestamp_text(const Timestamp& timestamp) {
       p = put_digits(p, magnitude % kMicrosPerSecond, 6);
     }
   }
-  return std::string(buffer, p);
+  text.size = static_cast<std::size_t>(p - buffer);
+  return text;
 }
 
 std::optional<Timestamp> parse_timestamp_text(std::string_view text) {
   if (text.size() < 7) return std::nullopt;
-  const std::string owned(text);  // the readers look one character ahead; the copy ends in NUL
+  // The readers look one character ahead, so they read a copy that ends in
+  // NUL: on the stack for any timestamp of sensible length.
+  std::array<char, 64> small;
+  std::string large;
+  std::string_view owned;
+  if (text.size() < small.size()) {
+    std::memcpy(small.data(), text.data(), text.size());
+    small[text.size()] = '\0';
+    owned = std::string_view(small.data(), text.size());
+  } else {
+    large = text;
+    owned = large;
+  }
   const long length = date_length(owned);
   if (length < 0) return std::nullopt;
   Timestamp::Fields fields;
   fields.year = 0;
   std::optional<Timestamp::Offset> offset;
   if (!parse_date(owned, length, fields)) return std::nullopt;
-  const char* end = owned.c_str() + owned.size();
+  const char* end = owned.data() + owned.size();
   if (static_cast<long>(owned.size()) > length &&
-      !parse_time_and_offset(owned.c_str() + length + 1, end, fields, offset))
+      !parse_time_and_offset(owned.data() + length + 1, end, fields, offset))
     return std::nullopt;
   settle_hour_24(fields);
   try {

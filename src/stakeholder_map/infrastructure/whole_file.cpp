@@ -63,8 +63,8 @@ FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
   return *this;
 }
 
-void FileBytes::map(std::size_t length) {
-  const std::size_t mapped = whole_pages(length);
+FileBytes::FileBytes(std::size_t capacity) {
+  const std::size_t mapped = whole_pages(capacity);
   void* data = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (data == MAP_FAILED) throw std::bad_alloc();
   data_ = static_cast<char*>(data);
@@ -72,9 +72,13 @@ void FileBytes::map(std::size_t length) {
   prepare(data_, mapped_);
 }
 
-// The file grew since it was measured: twice the room, the content kept.
-void FileBytes::grow() {
-  const std::size_t mapped = whole_pages(mapped_ * 2);
+void FileBytes::reserve(std::size_t capacity) {
+  if (capacity <= mapped_) return;
+  if (data_ == nullptr) {
+    *this = FileBytes(capacity);
+    return;
+  }
+  const std::size_t mapped = whole_pages(capacity);
   void* data = ::mremap(data_, mapped_, mapped, MREMAP_MAYMOVE);
   if (data == MAP_FAILED) throw std::bad_alloc();
   data_ = static_cast<char*>(data);
@@ -94,15 +98,14 @@ FileBytes read_whole_file(const std::filesystem::path& path, std::size_t spare_c
   if (::fstat(file.get(), &info) != 0) throw failed("cannot examine the file", errno);
   if (S_ISDIR(info.st_mode)) throw failed("cannot read the file", EISDIR);
   if (!S_ISREG(info.st_mode)) throw failed("not a regular file", EINVAL);
-  FileBytes bytes;
-  bytes.map(static_cast<std::size_t>(info.st_size) + spare_capacity);
+  FileBytes bytes(static_cast<std::size_t>(info.st_size) + spare_capacity);
   for (;;) {
-    if (bytes.size_ == bytes.mapped_) bytes.grow();
-    const ssize_t got = ::read(file.get(), bytes.data_ + bytes.size_, bytes.mapped_ - bytes.size_);
+    if (bytes.size() == bytes.capacity()) bytes.reserve(bytes.capacity() * 2);  // the file grew since fstat
+    const ssize_t got = ::read(file.get(), bytes.data() + bytes.size(), bytes.capacity() - bytes.size());
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) throw failed("cannot read the file", errno);
     if (got == 0) break;
-    bytes.size_ += static_cast<std::size_t>(got);
+    bytes.set_size(bytes.size() + static_cast<std::size_t>(got));
   }
   return bytes;
 }

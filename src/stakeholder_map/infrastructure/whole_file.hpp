@@ -6,14 +6,16 @@
 
 namespace stakeholder_map::infrastructure {
 
-// The bytes of a file, in memory mapped for them alone. The memory is not
-// cleared before the read fills it, is taken from the system in one step
-// and, for large files, in large pages where the system offers them: a
-// file of many megabytes then reads in little more than the time of the
-// copy, where small pages would cost a fault each.
+// The bytes of a file, read or to be written, in memory mapped for them
+// alone. The memory is not cleared before use, is taken from the system in
+// one step and, for large files, in large pages where the system offers
+// them: a file of many megabytes is then read or built in little more than
+// the time of the copy, where small pages would cost a fault each.
 class FileBytes {
  public:
   FileBytes() = default;
+  // Empty, with room for `capacity` bytes. std::bad_alloc when no memory is left.
+  explicit FileBytes(std::size_t capacity);
   ~FileBytes();
   FileBytes(FileBytes&& other) noexcept;
   FileBytes& operator=(FileBytes&& other) noexcept;
@@ -22,15 +24,18 @@ class FileBytes {
 
   std::string_view view() const { return {data_, size_}; }
   const char* data() const { return data_; }
+  char* data() { return data_; }
   std::size_t size() const { return size_; }
-  // Bytes that may be read from data(): the content and the room behind it.
+  // Bytes that may be used from data(): the content and the room behind it.
   std::size_t capacity() const { return mapped_; }
 
- private:
-  friend FileBytes read_whole_file(const std::filesystem::path& path, std::size_t spare_capacity);
-  void map(std::size_t length);
-  void grow();
+  // Makes room for `capacity` bytes, keeping the content.
+  void reserve(std::size_t capacity);
+  // Sets the size within the capacity; bytes newly counted keep whatever
+  // was written there.
+  void set_size(std::size_t size) { size_ = size; }
 
+ private:
   char* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t mapped_ = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace stakeholder_map::infrastructure {
 namespace {
 
@@ -26,7 +28,7 @@ TEST(JsonTextWriter, LaysOutNestedContainersWithCrLfAndTwoBlankIndent) {
   writer.end_object();
   writer.end_array();
   writer.end_object();
-  EXPECT_EQ(writer.take(),
+  EXPECT_EQ(writer.text(),
             "{\r\n"
             "  \"n\": -12,\r\n"
             "  \"empty\": [],\r\n"
@@ -46,9 +48,22 @@ TEST(JsonTextWriter, EscapesOnlyQuotesBackslashesAndControlCharacters) {
   JsonTextWriter writer(8);
   using namespace std::string_literals;
   writer.string_value("q\" b\\ n\n r\r t\t b\b f\f esc\x1b nul\0 del\x7f / \xc3\xa9 \xf0\x9f\x98\x80"s);
-  EXPECT_EQ(writer.take(),
+  EXPECT_EQ(writer.text(),
             "\"q\\\" b\\\\ n\\n r\\r t\\t b\\b f\\f esc\\u001b nul\\u0000"
             " del\x7f / \xc3\xa9 \xf0\x9f\x98\x80\"");
+}
+
+TEST(JsonTextWriter, GrowsPastItsFirstBufferKeepingWhatIsWritten) {
+  JsonTextWriter writer(8);
+  std::string expected = "[";
+  writer.begin_array();
+  for (int i = 0; i < 3; ++i) {
+    const std::string text(300'000 + i, static_cast<char>('a' + i));
+    writer.string_value(text);
+    expected += (i == 0 ? "\r\n  \"" : ",\r\n  \"") + text + "\"";
+  }
+  writer.end_array();
+  EXPECT_EQ(writer.text(), expected + "\r\n]");
 }
 
 }  // namespace

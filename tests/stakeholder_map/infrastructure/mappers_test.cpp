@@ -78,7 +78,7 @@ Project golden_project() {
 std::string written(const Project& project) {
   JsonTextWriter writer;
   project_to_dict(project, writer);
-  return writer.take();
+  return std::string(writer.text());
 }
 
 class MappersTest : public ::testing::Test {
@@ -131,8 +131,8 @@ TEST_F(MappersTest, AProjectWithOnlyANameTakesTheDefaultsAndLocalTime) {
   EXPECT_EQ(project.description, "");
   EXPECT_EQ(project.id.size(), 32u);
   EXPECT_TRUE(project.stakeholders.empty());
-  EXPECT_EQ(format_timestamp_text(project.created_at), "2026-01-01T07:00:00+07:00");
-  EXPECT_EQ(format_timestamp_text(project.updated_at), "2026-01-01T07:00:00.000001+07:00");
+  EXPECT_EQ(timestamp_text(project.created_at).view(), "2026-01-01T07:00:00+07:00");
+  EXPECT_EQ(timestamp_text(project.updated_at).view(), "2026-01-01T07:00:00.000001+07:00");
 }
 
 TEST_F(MappersTest, AStakeholderWithOnlyANameTakesTheDefaults) {
@@ -148,7 +148,7 @@ TEST_F(MappersTest, AStakeholderWithOnlyANameTakesTheDefaults) {
   EXPECT_TRUE(s->tags.empty());
   EXPECT_EQ(s->organization + s->role + s->email + s->phone + s->notes + s->engagement_plan + s->engagement_owner, "");
   EXPECT_EQ(s->id.size(), 32u);
-  EXPECT_EQ(format_timestamp_text(s->created_at), "2025-12-31T21:00:00-03:00");
+  EXPECT_EQ(timestamp_text(s->created_at).view(), "2025-12-31T21:00:00-03:00");
 }
 
 TEST_F(MappersTest, TakesAnyNonEmptyIdentifierAndMakesOneForAnEmptyOne) {
@@ -162,15 +162,15 @@ TEST_F(MappersTest, TakesAnyNonEmptyIdentifierAndMakesOneForAnEmptyOne) {
 
 TEST_F(MappersTest, WritesTimestampsBackInTheFormTheyWereRead) {
   const Project project = read(R"({"name": "P", "created_at": "2024-05-01T10:00:00Z", "updated_at": "2024-05-01"})");
-  EXPECT_EQ(format_timestamp_text(project.created_at), "2024-05-01T10:00:00+00:00");
-  EXPECT_EQ(format_timestamp_text(project.updated_at), "2024-05-01T00:00:00");
+  EXPECT_EQ(timestamp_text(project.created_at).view(), "2024-05-01T10:00:00+00:00");
+  EXPECT_EQ(timestamp_text(project.updated_at).view(), "2024-05-01T00:00:00");
 }
 
 TEST_F(MappersTest, KeepsTheRecordedUpdateTimeWhenStakeholdersAreAttached) {
   const Project project =
       read(R"({"name": "P", "updated_at": "2020-02-02T02:02:02+00:00", "stakeholders": [{"name": "A"}, {"name": "B"}]})");
   EXPECT_EQ(project.stakeholders.size(), 2u);
-  EXPECT_EQ(format_timestamp_text(project.updated_at), "2020-02-02T02:02:02+00:00");
+  EXPECT_EQ(timestamp_text(project.updated_at).view(), "2020-02-02T02:02:02+00:00");
 }
 
 TEST_F(MappersTest, IgnoresTheSchemaVersionAndUnknownKeysAndTakesTheLastOfRepeatedKeys) {

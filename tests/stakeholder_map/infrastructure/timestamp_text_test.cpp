@@ -16,10 +16,10 @@ TEST_P(TimestampTextRead, ReadsAndWritesBack) {
   const ReadCase& c = GetParam();
   const auto parts = parse_timestamp_text(c.text);
   if (c.written_back == nullptr) {
-    if (parts) ADD_FAILURE() << "read as " << format_timestamp_text(*parts);
+    if (parts) ADD_FAILURE() << "read as " << timestamp_text(*parts).view();
   } else {
     ASSERT_TRUE(parts.has_value());
-    EXPECT_EQ(format_timestamp_text(*parts), c.written_back);
+    EXPECT_EQ(timestamp_text(*parts).view(), c.written_back);
   }
 }
 
@@ -64,12 +64,12 @@ using domain::Timestamp;
 
 TEST(TimestampTextWrite, OffsetSecondsAppearWithAFractionEvenWhenZero) {
   const auto timestamp = Timestamp::from_fields({2024, 1, 2, 3, 4, 5, 0}, Timestamp::Offset{-500'000});
-  EXPECT_EQ(format_timestamp_text(timestamp), "2024-01-02T03:04:05-00:00:00.500000");
+  EXPECT_EQ(timestamp_text(timestamp).view(), "2024-01-02T03:04:05-00:00:00.500000");
 }
 
 TEST(TimestampTextWrite, PadsSmallYears) {
   const auto timestamp = Timestamp::from_fields({7, 1, 2, 3, 4, 5, 6}, std::nullopt);
-  EXPECT_EQ(format_timestamp_text(timestamp), "0007-01-02T03:04:05.000006");
+  EXPECT_EQ(timestamp_text(timestamp).view(), "0007-01-02T03:04:05.000006");
 }
 
 TEST(TimestampTextRead, KeepsTheOffsetApartFromItsAbsence) {

@@ -88,15 +88,17 @@ std::string_view decode(const FileBytes& bytes, std::string& converted, const st
   return bytes.view();
 }
 
-// The text in the repository's encoding; text that would not read back is
+// The text in the repository's encoding: `text` itself for UTF-8, else
+// `converted`, which holds the conversion. Text that would not read back is
 // refused before anything is written.
-std::string encode(std::string text, const std::string& encoding) {
+std::string_view encode(std::string_view text, std::string& converted, const std::string& encoding) {
   const auto unencodable = [&](const std::string& detail) {
     return EncodingError("Proyek tidak dapat disimpan dalam pengodean " + encoding + " (" + detail + ")");
   };
   if (const auto at = invalid_utf8_at(text)) throw unencodable("teks tidak valid pada posisi " + std::to_string(*at));
   if (names_utf8(encoding)) return text;
-  return convert(text, encoding, "UTF-8", unencodable);
+  converted = convert(text, encoding, "UTF-8", unencodable);
+  return converted;
 }
 
 }  // namespace
@@ -145,7 +147,8 @@ fs::path JsonProjectRepository::save(const domain::Project& project, const fs::p
   if (final_path.has_parent_path()) fs::create_directories(final_path.parent_path());
   JsonTextWriter writer(4096 + project.stakeholders.size() * 1024);
   project_to_dict(project, writer);
-  write_file_atomically(final_path, encode(writer.take(), _encoding));
+  std::string converted;
+  write_file_atomically(final_path, encode(writer.text(), converted, _encoding));
   logger.info("Proyek '%s' disimpan ke %s", project.name, final_path);
   return final_path;
 }
