@@ -211,8 +211,9 @@ void MatrixView::_on_click(int x, int y) {
   _selected_id = stakeholder ? std::optional(stakeholder->id) : std::nullopt;
   const auto alive = lifetime_.watch();
   on_select(stakeholder);
-  // The callback may have taken the page down.
-  if (alive.expired()) return;
+  // The callback may have taken the page down (its object may even be
+  // freed already).
+  if (alive.expired() || !tk_.exists(canvas_)) return;
   _draw();
 }
 
@@ -390,9 +391,11 @@ void MatrixView::save_postscript() {
 void MatrixView::save_as(const SaveDialogOptions& options,
                          const std::function<std::string()>& content) {
   const auto alive = lifetime_.watch();
-  const std::string path = export_.ask_save_path(options);
+  // A copy: the page, which holds the hook, may die during the dialog.
+  const auto ask = export_.ask_save_path;
+  const std::string path = ask(options);
   // The dialog waits in a nested event loop: the page may be gone since.
-  if (alive.expired() || path.empty()) return;
+  if (alive.expired() || !tk_.exists(path_) || path.empty()) return;
   try {
     infrastructure::write_file_atomically(path, content());
   } catch (const std::exception& error) {

@@ -35,6 +35,7 @@ class MatrixExportTest : public sandikar_test::TkTest {
     theme_.apply("terang");
     tk().call("wm", "geometry", ".", "1000x700+0+0");
     page_ = &BaseView::create<MatrixView>(".", service_, theme_);
+    page_path_ = page_->path();
     tk().call("pack", page_->path(), "-fill", "both", "-expand", 1);
     pump_until([&] { return tk().call("winfo", "viewable", page_->canvas()).to_bool(); });
     page_->show({std::make_shared<dom::Stakeholder>(dom::StakeholderFields{.name = "Ani"})});
@@ -60,7 +61,8 @@ class MatrixExportTest : public sandikar_test::TkTest {
     click(buttons.at(1));
   }
   void close_box_when_shown() {
-    for (const auto& child : tk().call("winfo", "children", page_->path()).to_strings()) {
+    if (!tk().exists(page_path_)) return;
+    for (const auto& child : tk().call("winfo", "children", page_path_).to_strings()) {
       const std::string title = child + ".body.title";
       if (!tk().exists(title) || !tk().call("winfo", "viewable", child).to_bool()) continue;
       boxes_.push_back({cget(title, "-text"), cget(child + ".body.message", "-text")});
@@ -77,6 +79,7 @@ class MatrixExportTest : public sandikar_test::TkTest {
   ThemeManager theme_{tk()};
   app::ProjectService service_{std::make_shared<sandikar_test::FakeProjectRepository>()};
   MatrixView* page_ = nullptr;
+  std::string page_path_;
   MatrixView::ExportHooks hooks_;
   bool raster_library_ = true;
   std::vector<SaveDialogOptions> asked_;
@@ -142,6 +145,20 @@ TEST_F(MatrixExportTest, PostScriptThatCannotBeWrittenIsReportedNotClaimed) {
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].title, "Gagal menyimpan");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "tidak-ada"));
+}
+
+TEST_F(MatrixExportTest, PageClosedWhileTheDialogWaitsWritesNothing) {
+  const auto target = dir_ / "matriks.png";
+  hooks_.ask_save_path = [&](const SaveDialogOptions&) {
+    tk().call("destroy", page_path_);
+    return target.string();
+  };
+  page_->set_export_hooks(hooks_);
+  press_png();
+  pump_for(100);
+  EXPECT_FALSE(tk().exists(page_path_));
+  EXPECT_FALSE(std::filesystem::exists(target));
+  EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(MatrixExportTest, PngBytesForTheReportAreTheFullSizeFigure) {
