@@ -111,7 +111,9 @@ void Sidebar::_build_footer() {
            PROJECT_WRAP, "-justify", "left");
   tk_.call("pack", project_label_, "-fill", "x");
   version_label_ = footer_ + ".version";
-  tk_.call("label", version_label_, "-text", "v" + std::string(config::APP_VERSION), "-background",
+  std::string version = "v";  // appended in place: g++ 12 misreads "v" + text as an overlapping copy
+  version += config::APP_VERSION;
+  tk_.call("label", version_label_, "-text", version, "-background",
            colors_.sidebar_bg, "-foreground", colors_.muted, "-font", ui_font(8), "-anchor", "w");
   tk_.call("pack", version_label_, "-fill", "x", "-pady", tk::list(6, 0));
 }
