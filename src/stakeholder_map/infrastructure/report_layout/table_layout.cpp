@@ -188,7 +188,8 @@ LaidTable lay_out_table(const Table& table, TextMetrics& metrics) {
   for (std::size_t y = 0; y < table.rows.size(); ++y) {
     LaidRow row{static_cast<int>(y), {}, false};
     for (std::size_t x = 0; x < table.column_widths.size(); ++x) {
-      const Cell cell = x < table.rows[y].size() ? table.rows[y][x] : Cell(PlainText{});
+      static const Cell kMissingCell = PlainText{};
+      const Cell& cell = x < table.rows[y].size() ? table.rows[y][x] : kMissingCell;
       row.cells.push_back(lay_out_cell(cell, looks[y][x], table.column_widths[x], metrics));
     }
     laid.rows.push_back(std::move(row));

@@ -154,6 +154,38 @@ TEST(FlowLayoutTest, ZebraRowsKeepTheirColourAfterASplit) {
   EXPECT_EQ(background_under(list.pages[1], *find_text(list.pages[1], "row 16")), kZebra);
 }
 
+TEST(FlowLayoutTest, CellsTakeTheirPaddingsAlignmentAndTextColourFromTheCommands) {
+  using namespace table_style;
+  const CellRange all{0, 0, -1, -1};
+  ParagraphStyle red = kText;
+  red.color = {200, 0, 0};
+  ParagraphStyle right = kText;
+  right.alignment = Alignment::right;
+  const Table table{{60, 40, 60},
+                    {{text("a", red), text("bb1 bb2 bb3", right), PlainText{"7"}}},
+                    0,
+                    {TextColor{all, {0, 0, 200}}, Valign{{0, 0, 0, 0}, VerticalAlignment::middle},
+                     Valign{{1, 0, -1, 0}, VerticalAlignment::top}, Padding{all, Side::top, 4},
+                     Padding{all, Side::bottom, 4}, Padding{all, Side::left, 8}, Padding{all, Side::right, 8}}};
+  // "bb1 bb2 bb3" wraps to three lines in 24 pt, so the row is 3 x 10 + 8 high.
+  const DisplayList list = flow({table});
+  const Page& page = list.pages.at(0);
+  const TextItem* a = find_text(page, "a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_DOUBLE_EQ(a->x, 20 + 8);
+  EXPECT_DOUBLE_EQ(a->baseline, 20 + 4 + 10 + 10) << "centred: 10 pt free above and below";
+  EXPECT_EQ(a->color, (Color{200, 0, 0})) << "a paragraph keeps its style's colour";
+  const TextItem* b1 = find_text(page, "bb1");
+  ASSERT_NE(b1, nullptr);
+  EXPECT_DOUBLE_EQ(b1->x + b1->width, 20 + 100 - 8);
+  EXPECT_DOUBLE_EQ(b1->baseline, 20 + 4 + 10);
+  const TextItem* seven = find_text(page, "7");
+  ASSERT_NE(seven, nullptr);
+  EXPECT_DOUBLE_EQ(seven->baseline, 20 + 4 + 10) << "plain text: 10 pt on a 12 pt leading, set from the top";
+  EXPECT_EQ(seven->color, (Color{0, 0, 200}));
+  EXPECT_DOUBLE_EQ(seven->size, 10);
+}
+
 TEST(FlowLayoutTest, ATableOfItsHeadingRowAloneHasNoZebraRow) {
   const DisplayList list = flow({striped_table(0)});
   const auto rects = items_of<RectItem>(list.pages.at(0));
