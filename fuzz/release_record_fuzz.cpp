@@ -1,8 +1,6 @@
 // The release-record reader: any body either reads into a record whose texts
 // are valid, trimmed UTF-8, or fails with a description; nothing else.
 
-#include <glib.h>
-
 #include <string>
 
 #include "fuzz_support.hpp"
@@ -14,8 +12,7 @@ namespace updates = stakeholder_map::infrastructure::updates;
 namespace {
 
 void require_clean_text(const std::string& text) {
-  sandikar_fuzz::require(g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr) == TRUE,
-                         "a record field is not valid UTF-8");
+  sandikar_fuzz::require(stakeholder_map::domain::make_valid_utf8(text) == text, "a record field is not valid UTF-8");
   sandikar_fuzz::require(stakeholder_map::domain::trim_white_space(text) == text, "a record field is not trimmed");
 }
 

@@ -209,7 +209,7 @@ void run_download(const std::string& url, const std::string& version, const fs::
   try {
     saved = folder / download_into(folder, url, download_file_name(url, version), callbacks, options, cancellation);
   } catch (const std::exception& error) {
-    failure = error.what();
+    failure = domain::make_valid_utf8(error.what());  // a folder's name may be any bytes
   }
   if (saved) {
     if (callbacks.on_saved) callbacks.on_saved(*saved);

@@ -160,7 +160,8 @@ application::UpdateCheckResult check_for_update(const std::string& url, const st
     module_logger().info("Aplikasi sudah versi terbaru (v%s).", current_version);
     return application::UpdateCheckResult::up_to_date(current_version);
   } catch (const std::exception& error) {
-    failure = error.what();
+    // The reader quotes the body it stopped at, which may be any bytes.
+    failure = domain::make_valid_utf8(error.what());
   } catch (...) {
   }
   if (failure.empty()) failure = "Kesalahan yang tidak dikenal.";

@@ -315,8 +315,9 @@ TEST_F(ReleaseDownload, AMissingFolderOrNoServerIsAFailure) {
     EXPECT_NE(reports.outcome().second, "");
   }
   Reports missing_folder;
-  const updates::ReleaseDownload job(server.url("/p.zip"), "1", folder / "tidak-ada", missing_folder.callbacks());
-  EXPECT_NE(missing_folder.outcome().second.find("tidak-ada"), std::string::npos);
+  const updates::ReleaseDownload job(server.url("/p.zip"), "1", folder / "tidak-ada-\xff", missing_folder.callbacks());
+  // The text names the folder, as valid UTF-8 whatever bytes its name holds.
+  EXPECT_NE(missing_folder.outcome().second.find("tidak-ada-\xef\xbf\xbd"), std::string::npos);
 }
 
 }  // namespace

@@ -201,10 +201,12 @@ TEST_F(ReleaseCheck, EveryFailureShapeIsAResultWithItsDescription) {
   } cases[] = {
       {"array", TestResponse::ok("[1, 2]"), "Format update.json tidak dikenali."},
       {"bad json", TestResponse::ok("{version: 2}"), "JSON"},
+      {"bad json quoting bytes that are no UTF-8", TestResponse::ok("{\"a\": \xff\xfe}"), "\xef\xbf\xbd"},
       {"byte-order mark", TestResponse::ok("\xEF\xBB\xBF{\"version\": \"9\"}"), "BOM"},
       {"empty body", TestResponse::ok(""), "JSON"},
       {"404", TestResponse::with_status(404, "Not Found"), "HTTP 404 Not Found"},
       {"500", TestResponse::with_status(500, "Internal Server Error"), "HTTP 500"},
+      {"hostile reason phrase", TestResponse::with_status(503, "Nanti\x1b[2J\rPALSU"), "HTTP 503 Nanti?[2J?PALSU"},
       {"redirect to file:", to_file, ""},
       {"truncated body", truncated, ""},
       {"broken chunked body", broken_chunks, ""},
