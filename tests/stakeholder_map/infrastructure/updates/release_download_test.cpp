@@ -288,6 +288,8 @@ TEST_F(ReleaseDownload, CancellingStopsAtOnceAndDeletesThePartFile) {
   server.route("/p.zip", slow);
   updates::ReleaseDownload job(server.url("/p.zip"), "1", folder.path(), reports.callbacks());
   ASSERT_TRUE(reports.wait_for_first_progress());
+  // Under way, the package exists only as its part file.
+  EXPECT_EQ(names_in(folder.path()), std::set<std::string>{"p.zip.part"});
   const auto started = std::chrono::steady_clock::now();
   job.cancel();
   const auto [saved, error] = reports.outcome();
