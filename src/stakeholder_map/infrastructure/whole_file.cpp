@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cerrno>
 #include <new>
 #include <system_error>
@@ -28,61 +29,63 @@ class FileDescriptor {
   int fd_;
 };
 
-std::size_t whole_pages(std::size_t length) {
-  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-  return (std::max<std::size_t>(length, 1) + page - 1) / page * page;
-}
+// Below this size, memory comes from the heap, where the pages of earlier
+// files are usually still at hand; above it, one mapping in large pages
+// costs far less than faulting in that many small ones.
+constexpr std::size_t kMappedFrom = 4 * 1024 * 1024;
 
-// Asks for large pages and for all pages at once; a system that offers
-// neither still gives working memory, page by page.
-void prepare(char* data, std::size_t length) {
-  if (length >= kLargePage) ::madvise(data, length, MADV_HUGEPAGE);
-#ifdef MADV_POPULATE_WRITE
-  ::madvise(data, length, MADV_POPULATE_WRITE);
-#endif
-}
+std::size_t whole_large_pages(std::size_t length) { return (length + kLargePage - 1) / kLargePage * kLargePage; }
 
 }  // namespace
 
-FileBytes::~FileBytes() {
-  if (data_ != nullptr) ::munmap(data_, mapped_);
+FileBytes::Block FileBytes::allocate(std::size_t capacity) {
+  if (capacity < kMappedFrom) {
+    // Not cleared: every byte is written before it is read.
+    return {static_cast<char*>(::operator new(std::max<std::size_t>(capacity, 1))), capacity, false};
+  }
+  const std::size_t length = whole_large_pages(capacity);
+  void* data = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (data == MAP_FAILED) throw std::bad_alloc();
+  // Large pages and all pages at once where the system offers them; it
+  // still gives working memory, page by page, where it does not.
+  ::madvise(data, length, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+  ::madvise(data, length, MADV_POPULATE_WRITE);
+#endif
+  return {static_cast<char*>(data), length, true};
 }
 
+void FileBytes::release(const Block& block) {
+  if (block.data == nullptr) return;
+  if (block.mapped) {
+    ::munmap(block.data, block.capacity);
+  } else {
+    ::operator delete(block.data);
+  }
+}
+
+FileBytes::FileBytes(std::size_t capacity) : block_(allocate(capacity)) {}
+
+FileBytes::~FileBytes() { release(block_); }
+
 FileBytes::FileBytes(FileBytes&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      mapped_(std::exchange(other.mapped_, 0)) {}
+    : block_(std::exchange(other.block_, Block{})), size_(std::exchange(other.size_, 0)) {}
 
 FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
   if (this != &other) {
-    FileBytes old(std::move(*this));
-    data_ = std::exchange(other.data_, nullptr);
+    release(block_);
+    block_ = std::exchange(other.block_, Block{});
     size_ = std::exchange(other.size_, 0);
-    mapped_ = std::exchange(other.mapped_, 0);
   }
   return *this;
 }
 
-FileBytes::FileBytes(std::size_t capacity) {
-  const std::size_t mapped = whole_pages(capacity);
-  void* data = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (data == MAP_FAILED) throw std::bad_alloc();
-  data_ = static_cast<char*>(data);
-  mapped_ = mapped;
-  prepare(data_, mapped_);
-}
-
 void FileBytes::reserve(std::size_t capacity) {
-  if (capacity <= mapped_) return;
-  if (data_ == nullptr) {
-    *this = FileBytes(capacity);
-    return;
-  }
-  const std::size_t mapped = whole_pages(capacity);
-  void* data = ::mremap(data_, mapped_, mapped, MREMAP_MAYMOVE);
-  if (data == MAP_FAILED) throw std::bad_alloc();
-  data_ = static_cast<char*>(data);
-  mapped_ = mapped;
+  if (capacity <= block_.capacity) return;
+  const Block larger = allocate(capacity);
+  if (size_ > 0) std::memcpy(larger.data, block_.data, size_);
+  release(block_);
+  block_ = larger;
 }
 
 FileBytes read_whole_file(const std::filesystem::path& path, std::size_t spare_capacity) {

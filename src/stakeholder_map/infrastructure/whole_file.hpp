@@ -6,11 +6,11 @@
 
 namespace stakeholder_map::infrastructure {
 
-// The bytes of a file, read or to be written, in memory mapped for them
-// alone. The memory is not cleared before use, is taken from the system in
-// one step and, for large files, in large pages where the system offers
-// them: a file of many megabytes is then read or built in little more than
-// the time of the copy, where small pages would cost a fault each.
+// The bytes of a file, read or to be written. The memory is not cleared
+// before use; a large file gets a mapping of its own, taken from the system
+// in one step and in large pages where the system offers them, so that a
+// file of many megabytes is read or built in little more than the time of
+// the copy, where small pages would cost a fault each.
 class FileBytes {
  public:
   FileBytes() = default;
@@ -22,12 +22,12 @@ class FileBytes {
   FileBytes(const FileBytes&) = delete;
   FileBytes& operator=(const FileBytes&) = delete;
 
-  std::string_view view() const { return {data_, size_}; }
-  const char* data() const { return data_; }
-  char* data() { return data_; }
+  std::string_view view() const { return {block_.data, size_}; }
+  const char* data() const { return block_.data; }
+  char* data() { return block_.data; }
   std::size_t size() const { return size_; }
   // Bytes that may be used from data(): the content and the room behind it.
-  std::size_t capacity() const { return mapped_; }
+  std::size_t capacity() const { return block_.capacity; }
 
   // Makes room for `capacity` bytes, keeping the content.
   void reserve(std::size_t capacity);
@@ -36,9 +36,16 @@ class FileBytes {
   void set_size(std::size_t size) { size_ = size; }
 
  private:
-  char* data_ = nullptr;
+  struct Block {
+    char* data = nullptr;
+    std::size_t capacity = 0;
+    bool mapped = false;  // a mapping of its own, else heap memory
+  };
+  static Block allocate(std::size_t capacity);
+  static void release(const Block& block);
+
+  Block block_;
   std::size_t size_ = 0;
-  std::size_t mapped_ = 0;
 };
 
 // The whole content of the regular file at `path`, with room for at least
