@@ -27,13 +27,14 @@ class ModalTest : public TkTest {
     return "";
   }
 
-  // Runs `act` with the toplevel child of `parent` once it is shown; call it
-  // before the call that opens the window and waits.
+  // Runs `act` with the modal toplevel child of `parent` once it is shown
+  // and holds the grab; call it before the call that opens the window and
+  // waits.
   void when_shown(std::function<void(const std::string&)> act, const std::string& parent = ".") {
     timers_.push_back(tk().after(20, [this, act, parent] {
       const std::string path = child_window(parent);
-      if (path.empty() || !tk().call("winfo", "viewable", path).to_bool()) {
-        when_shown(act, parent);  // not mapped yet: look again shortly
+      if (path.empty() || !tk().call("winfo", "viewable", path).to_bool() || grab() != path) {
+        when_shown(act, parent);  // not shown yet: look again shortly
         return;
       }
       act(path);

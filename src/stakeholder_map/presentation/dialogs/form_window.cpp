@@ -58,12 +58,13 @@ void take_back_form(tk::Interp& tk, const std::string& form, const std::string& 
   if (!tk.exists(form)) return;
   tk.grab_when_viewable(form);
   const std::string focus = tk.call("focus").str();
-  const bool lost = focus.empty() || (!gone.empty() && inside(focus, gone));
+  // Tk hands the focus of a dying toplevel to nobody or to the main window;
+  // either way it has left the form, which holds the grab.
+  const bool lost = !inside(focus, form) || (!gone.empty() && inside(focus, gone));
   if (!lost) return;
-  // Tk hands the focus of a destroyed window to nobody; without a window
-  // manager to step in the keyboard would be dead until the next click. A
-  // target on a hidden tab cannot take it: the form's own window then does,
-  // so that its keys (Escape) still work.
+  // Without a window manager to step in, the keyboard would be dead until
+  // the next click. A target on a hidden tab cannot take the focus: the
+  // form's own window then does, so that its keys (Escape) still work.
   const bool can_take = tk.exists(focus_target) &&
                         tk.call("winfo", "viewable", focus_target).to_bool();
   tk.call("focus", "-force", can_take ? focus_target : form);

@@ -40,8 +40,8 @@ std::string text_content(tk::Interp& tk, std::string_view text_widget);
 // For when a window that stood over the form has gone (`gone`; empty when
 // its path is unknown): the form, if it still stands and is not being
 // destroyed, holds the grab again, and takes the keyboard focus into
-// `focus_target` (or, when that is not shown, the form's window) when no
-// widget has it or the gone window had it.
+// `focus_target` (or, when that is not shown, the form's window) when the
+// focus is outside the form or in the gone window.
 void take_back_form(tk::Interp& tk, const std::string& form, const std::string& focus_target,
                     std::string_view gone = {});
 

@@ -45,6 +45,8 @@ TEST_F(NewProjectDialogTest, OpensEmptyWithTheFocusInTheName) {
     resizable = tk().call("wm", "resizable", dialog).str();
     transient = tk().call("wm", "transient", dialog).str();
     grabbed = grab();
+    // Tk hands the focus over once the window has become visible.
+    pump_until([&] { return focus() == name_entry(dialog); });
     focused = focus();
     name = tk().call(name_entry(dialog), "get").str();
     text = tk().call(description(dialog), "get", "1.0", "end-1c").str();

@@ -85,6 +85,8 @@ TEST_F(StakeholderDialogTest, OpensEmptyOnProfilWithTheDefaults) {
     }
     selected = tk().call(notebook(form), "index", "current").str();
     grabbed = grab();
+    // Tk hands the focus over once the window has become visible.
+    pump_until([&] { return focus() == input(form, "Nama*"); });
     focused = focus();
     EXPECT_EQ(focused, input(form, "Nama*"));
     for (const char* label : {"Nama*", "Jenis", "Kategori", "Pengaruh (1–5)", "Kepentingan (1–5)",
