@@ -103,7 +103,7 @@ FileBytes read_whole_file(const std::filesystem::path& path, std::size_t spare_c
   if (!S_ISREG(info.st_mode)) throw failed("not a regular file", EINVAL);
   FileBytes bytes(static_cast<std::size_t>(info.st_size) + spare_capacity);
   for (;;) {
-    if (bytes.size() == bytes.capacity()) bytes.reserve(bytes.capacity() * 2);  // the file grew since fstat
+    if (bytes.size() == bytes.capacity()) bytes.reserve(bytes.capacity() * 2 + 4096);  // more than fstat said
     const ssize_t got = ::read(file.get(), bytes.data() + bytes.size(), bytes.capacity() - bytes.size());
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) throw failed("cannot read the file", errno);

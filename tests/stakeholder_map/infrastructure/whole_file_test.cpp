@@ -29,6 +29,11 @@ TEST(ReadWholeFile, GivesEveryByteWithTheRoomAskedForBehind) {
   }
 }
 
+TEST(ReadWholeFile, ReadsPastTheSizeTheSystemGave) {
+  // Files under /proc report no size and have content.
+  EXPECT_NE(read_whole_file("/proc/self/status").view().find("Name:"), std::string_view::npos);
+}
+
 TEST(ReadWholeFile, MovedBytesStayReadable) {
   sandikar_test::TempDir folder;
   sandikar_test::write_bytes(folder / "f.txt", "isi");

@@ -34,13 +34,16 @@ utils::Logger& module_logger() {
   return logger;
 }
 
+// Whether the character at `at` is white space; a byte that starts no
+// valid character is not.
 bool is_white_space_at(std::string_view text, std::size_t at) {
   const auto lead = static_cast<unsigned char>(text[at]);
   if (lead < 0x80) return (lead >= 0x09 && lead <= 0x0D) || (lead >= 0x1C && lead <= 0x20);  // as is_white_space
-  return domain::is_white_space(static_cast<char32_t>(g_utf8_get_char(text.data() + at)));
+  const gunichar c = g_utf8_get_char_validated(text.data() + at, static_cast<gssize>(text.size() - at));
+  return c < 0x110000 && domain::is_white_space(static_cast<char32_t>(c));
 }
 
-// The text (valid UTF-8) without surrounding white space, as a view of it:
+// The text without surrounding white space, as a view of it:
 // only the characters at both ends are looked at, and most cells start and
 // end with a visible ASCII character.
 std::string_view trimmed(std::string_view text) {

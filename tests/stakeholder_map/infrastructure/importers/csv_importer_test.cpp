@@ -138,7 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
                     TagsCase{"alpha, beta; gamma", {"alpha", "beta", "gamma"}},
                     TagsCase{"a;;b", {"a", "b"}}, TagsCase{"a,a", {"a", "a"}},
                     TagsCase{" satu kata ;\u3000dua ", {"satu kata", "dua"}},
-                    TagsCase{";,", {}}));
+                    TagsCase{";,", {}},
+                    // Wide blanks at either end; bytes that start no character stay as they are.
+                    TagsCase{"\u00a0a\u2003;\u2028b\u3000", {"a", "b"}},
+                    TagsCase{"x \xe2\x80;\xf0", {"x \xe2\x80", "\xf0"}}));
 
 TEST(NormalizeHeading, IgnoresCaseAndExtraWhiteSpace) {
   EXPECT_EQ(CsvImporter::_normalize("Nama"), "nama");
