@@ -47,7 +47,7 @@ class ReleaseDownloads {
 
 // What the update window needs of the program.
 struct UpdateWindowServices {
-  ReleaseDownloads& downloads;
+  ReleaseDownloads& downloads;  // outlives the window
   // The folder a package is saved in; may throw a filesystem_error.
   std::function<std::filesystem::path()> download_folder = infrastructure::updates::download_folder;
   // Shows the folder that holds a saved package.

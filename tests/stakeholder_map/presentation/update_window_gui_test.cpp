@@ -1,0 +1,211 @@
+#include "stakeholder_map/presentation/update_window.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "stakeholder_map/presentation/icons.hpp"
+#include "stakeholder_map/presentation/widgets.hpp"
+#include "support/file_bytes.hpp"
+#include "support/http_test_server.hpp"
+#include "support/icon_fonts.hpp"
+#include "support/temp_dir.hpp"
+#include "support/tk_fixture.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using namespace stakeholder_map;
+using namespace stakeholder_map::presentation;
+using sandikar_test::HttpTestServer;
+using sandikar_test::TestResponse;
+
+class UpdateWindowTest : public sandikar_test::TkTest {
+ protected:
+  void SetUp() override {
+    sandikar_test::clear_proxy_environment();
+    theme_.apply("terang");
+    tk().call("wm", "geometry", ".", "1000x700+40+30");
+    ASSERT_TRUE(pump_until([&] { return tk().call("winfo", "viewable", ".").to_bool(); }));
+  }
+
+  UpdateWindowServices services() {
+    return {.downloads = downloads_,
+            .download_folder = [this] { return folder_.path(); },
+            .open_folder = [this](const fs::path& folder) { opened_.push_back(folder); },
+            .download_options = {.timeout = 20s}};
+  }
+  // Opens the window for a release at `url` and returns its path.
+  std::string open(const std::string& url, const std::string& notes = "Perbaikan kecil.") {
+    window_ = &UpdateWindow::open(theme_, ".", application::UpdateInfo("1.2.0", url, notes, "", false), "1.0.0",
+                                  services());
+    const std::string path = window_->path();
+    EXPECT_TRUE(pump_until([&] { return tk().call("winfo", "viewable", path).to_bool(); }));
+    return path;
+  }
+  std::string button_text() { return cget(*window_->download_button().text_label(), "-text"); }
+  std::string status() { return cget(window_->status_line(), "-text"); }
+  std::string status_color() { return cget(window_->status_line(), "-foreground"); }
+  void click_download() { click(window_->download_button().path()); }
+  bool wait_for_button(const std::string& text) {
+    return pump_until([&] { return button_text() == text; });
+  }
+  std::vector<fs::path> files() {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder_.path())) found.push_back(entry.path().filename());
+    return found;
+  }
+
+  ThemeManager theme_{tk()};
+  HttpTestServer server_;
+  sandikar_test::TempDir folder_;
+  std::vector<fs::path> opened_;
+  // Declared after everything its downloads report into.
+  ReleaseDownloads downloads_;
+  UpdateWindow* window_ = nullptr;
+};
+
+TEST_F(UpdateWindowTest, ShowsTheReleaseAndOffersTheDownload) {
+  const std::string window = open(server_.url("/p.zip"), "Baris satu\nBaris dua");
+  const std::string body = window + ".body";
+  EXPECT_EQ(tk().call("wm", "title", window).str(), "Pembaruan Tersedia");
+  EXPECT_EQ(cget(body + ".heading", "-text"), "Pembaruan Tersedia");
+  EXPECT_EQ(cget(body + ".version", "-text"), "Versi baru v1.2.0 (Anda: v1.0.0)");
+  EXPECT_EQ(cget(body + ".notes", "-text"), "Baris satu\nBaris dua");
+  EXPECT_EQ(button_text(), "Unduh Sekarang");
+  EXPECT_EQ(status(), "");
+  EXPECT_TRUE(pump_until([&] { return tk().call("grab", "current").str() == window; }));
+  // Centred over the main window both ways.
+  pump_for(100);
+  const auto at = [&](const std::string& w, const char* what) { return tk().call("winfo", what, w).to_int(); };
+  EXPECT_EQ(at(window, "rootx"), at(".", "rootx") + (at(".", "width") - at(window, "width")) / 2);
+  EXPECT_EQ(at(window, "rooty"), at(".", "rooty") + (at(".", "height") - at(window, "height")) / 2);
+}
+
+TEST_F(UpdateWindowTest, WithoutNotesTheRuleFollowsTheVersionLine) {
+  const std::string window = open(server_.url("/p.zip"), "");
+  const auto slaves = tk().call("pack", "slaves", window + ".body").to_strings();
+  ASSERT_GE(slaves.size(), 3u);
+  EXPECT_EQ(slaves[1], window + ".body.version");
+  EXPECT_EQ(slaves[2], window + ".body.rule");
+}
+
+TEST_F(UpdateWindowTest, ARecordWithoutAddressOnlySaysSo) {
+  open("");
+  for (int click_number = 0; click_number < 2; ++click_number) {
+    click_download();
+    EXPECT_EQ(status(), "[!] Metadata rilis tidak memuat alamat berkas.");
+    EXPECT_EQ(status_color(), theme_.colors().danger);
+    EXPECT_EQ(button_text(), "Unduh Sekarang");
+  }
+  EXPECT_TRUE(files().empty());
+  EXPECT_EQ(server_.connections(), 0);
+}
+
+TEST_F(UpdateWindowTest, ADownloadShowsItsProgressThenOffersTheFolder) {
+  sandikar_test::InstalledIconFonts stand_in({"Material Icons"});
+  const std::string package(300000, 'z');
+  server_.route("/rilis/Sandikar-1.2.0.zip", TestResponse::ok(package));
+  open(server_.url("/rilis/Sandikar-1.2.0.zip?t=1"));
+  click_download();
+  EXPECT_EQ(button_text(), "Mengunduh...");
+  EXPECT_EQ(status(), "Menyiapkan unduhan...");
+  EXPECT_TRUE(window_->downloading());
+  click_download();  // a second click while it runs does nothing
+  ASSERT_TRUE(wait_for_button("Buka Folder")) << status();
+  EXPECT_EQ(server_.connections(), 1);
+  const fs::path saved = folder_.path() / "Sandikar-1.2.0.zip";
+  EXPECT_EQ(status(), "Tersimpan: " + saved.string());
+  EXPECT_EQ(status_color(), theme_.colors().success);
+  EXPECT_EQ(sandikar_test::read_bytes(saved), package);
+  EXPECT_EQ(cget(*window_->download_button().glyph_label(), "-text"), glyph("open", tk()));
+  EXPECT_FALSE(window_->downloading());
+  click_download();
+  EXPECT_EQ(opened_, std::vector<fs::path>{folder_.path()});
+  EXPECT_EQ(server_.connections(), 1);  // the button only opens the folder now
+}
+
+TEST_F(UpdateWindowTest, AFailedDownloadOffersToTryAgain) {
+  server_.route("/p.zip", TestResponse::with_status(404, "Not Found"));
+  open(server_.url("/p.zip"));
+  click_download();
+  ASSERT_TRUE(wait_for_button("Coba Lagi"));
+  EXPECT_EQ(status(), "[!] Unduhan gagal: HTTP 404 Not Found");
+  EXPECT_EQ(status_color(), theme_.colors().danger);
+  EXPECT_TRUE(files().empty());
+  server_.route("/p.zip", TestResponse::ok("paket"));
+  click_download();
+  ASSERT_TRUE(wait_for_button("Buka Folder"));
+  EXPECT_EQ(files(), std::vector<fs::path>{"p.zip"});
+}
+
+TEST_F(UpdateWindowTest, ProgressIsShownInPercentWhenTheSizeIsKnown) {
+  TestResponse slow = TestResponse::ok("");
+  slow.filler_size = 200000;
+  slow.cut_after = 100000;
+  slow.stall_after_cut = true;  // half the body, then silence
+  server_.route("/p.zip", slow);
+  open(server_.url("/p.zip"));
+  click_download();
+  EXPECT_TRUE(pump_until([&] { return status() == "Mengunduh... 50%"; })) << status();
+  EXPECT_EQ(status_color(), theme_.colors().muted);
+}
+
+TEST_F(UpdateWindowTest, ClosingTheWindowMidDownloadDropsItsUpdates) {
+  TestResponse stalled = TestResponse::ok("");
+  stalled.filler_size = 200000;
+  stalled.cut_after = 1000;
+  stalled.stall_after_cut = true;
+  server_.route("/p.zip", stalled);
+  const std::string window = open(server_.url("/p.zip"));
+  click_download();
+  ASSERT_TRUE(pump_until([&] { return status() == "Mengunduh... 0%"; })) << status();
+  tk().call("destroy", window);
+  pump_for(300);
+  EXPECT_EQ(downloads_.running(), 1u);  // the download goes on unseen
+}
+
+TEST_F(UpdateWindowTest, DroppingTheDownloadsDuringAStalledTransferNeitherHangsNorCrashes) {
+  TestResponse stalled = TestResponse::ok("");
+  stalled.stall_before_head = true;
+  server_.route("/p.zip", stalled);
+  std::optional<ReleaseDownloads> downloads(std::in_place);
+  window_ = &UpdateWindow::open(theme_, ".", application::UpdateInfo("1.2.0", server_.url("/p.zip"), "", "", false),
+                                "1.0.0", {.downloads = *downloads,
+                                 .download_folder = [this] { return folder_.path(); },
+                                 .open_folder = {},
+                                 .download_options = {}});
+  click(window_->download_button().path());
+  ASSERT_TRUE(pump_until([&] { return server_.connections() == 1; }));
+  const auto start = std::chrono::steady_clock::now();
+  downloads.reset();  // as at exit, with the window still open
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  EXPECT_TRUE(wait_for_button("Coba Lagi"));  // the window takes the cancellation like any failure
+  EXPECT_TRUE(files().empty());
+}
+
+TEST_F(UpdateWindowTest, Showcase) {
+  if (!std::getenv("SANDIKAR_SHOTS")) GTEST_SKIP() << "only for screenshots";
+  server_.route("/p.zip", TestResponse::with_status(500, "Internal Server Error"));
+  for (const std::string theme : {"terang", "gelap"}) {
+    theme_.apply(theme);
+    tk().call("wm", "geometry", ".", "1100x720+0+0");
+    const std::string window =
+        open(server_.url("/p.zip"), "Perbaikan impor CSV dan laporan PDF.\nTampilan matriks lebih cepat.");
+    pump_for(300);
+    screenshot(std::string(std::getenv("SANDIKAR_SHOTS")) + "/update-" + theme + ".png");
+    click_download();
+    ASSERT_TRUE(wait_for_button("Coba Lagi"));
+    pump_for(300);
+    screenshot(std::string(std::getenv("SANDIKAR_SHOTS")) + "/update-failed-" + theme + ".png");
+    tk().call("destroy", window);
+  }
+}
+
+}  // namespace
