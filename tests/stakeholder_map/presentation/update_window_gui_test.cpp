@@ -204,6 +204,12 @@ TEST_F(UpdateWindowTest, Showcase) {
     ASSERT_TRUE(wait_for_button("Coba Lagi"));
     pump_for(300);
     screenshot(std::string(std::getenv("SANDIKAR_SHOTS")) + "/update-failed-" + theme + ".png");
+    server_.route("/p.zip", TestResponse::ok("paket"));
+    click_download();
+    ASSERT_TRUE(wait_for_button("Buka Folder"));
+    pump_for(300);
+    screenshot(std::string(std::getenv("SANDIKAR_SHOTS")) + "/update-saved-" + theme + ".png");
+    server_.route("/p.zip", TestResponse::with_status(500, "Internal Server Error"));
     tk().call("destroy", window);
   }
 }
