@@ -89,16 +89,6 @@ void UpdateWindow::_download_update() {
     set_status("[!] Metadata rilis tidak memuat alamat berkas.", "danger");
     return;
   }
-  std::filesystem::path folder;
-  try {
-    folder = services_.download_folder();
-  } catch (const std::exception& error) {
-    _unduhan_gagal(domain::make_valid_utf8(error.what()));
-    return;
-  }
-  _unduh_jalan = true;
-  _set_button_text("Mengunduh...");
-  set_status("Menyiapkan unduhan...", "muted");
   // The worker only pushes plain values into the queue; the window takes
   // them on the Tcl thread while it lives, and drops them with itself.
   auto events = std::make_shared<ThreadQueue<DownloadEvent>>();
@@ -113,8 +103,17 @@ void UpdateWindow::_download_update() {
       .on_failed = [events](const std::string& error) {
         events->push({.kind = DownloadEvent::Kind::failed, .error = error});
       }};
-  services_.downloads.start(info_.download_url(), info_.version(), folder, std::move(callbacks),
-                            services_.download_options);
+  try {
+    services_.downloads.start(info_.download_url(), info_.version(), services_.download_folder(),
+                              std::move(callbacks), services_.download_options);
+  } catch (const std::exception& error) {
+    // No download folder, or no thread for the download.
+    _unduhan_gagal(domain::make_valid_utf8(error.what()));
+    return;
+  }
+  _unduh_jalan = true;
+  _set_button_text("Mengunduh...");
+  set_status("Menyiapkan unduhan...", "muted");
   poll_ = tk_.after(DOWNLOAD_POLL_MS, [this, events] { _poll_download(events); });
 }
 

@@ -145,6 +145,24 @@ TEST_F(UpdateWindowTest, AFailedDownloadOffersToTryAgain) {
   EXPECT_EQ(files(), std::vector<fs::path>{"p.zip"});
 }
 
+TEST_F(UpdateWindowTest, WithoutADownloadFolderTheDownloadFailsAtOnce) {
+  window_ = &UpdateWindow::open(theme_, ".", application::UpdateInfo("1.2.0", server_.url("/p.zip"), "", "", false),
+                                "1.0.0",
+                                {.downloads = downloads_,
+                                 .download_folder = []() -> fs::path {
+                                   throw fs::filesystem_error("tidak ada folder rumah",
+                                                              std::make_error_code(std::errc::no_such_file_or_directory));
+                                 },
+                                 .open_folder = {},
+                                 .download_options = {}});
+  click_download();
+  EXPECT_EQ(button_text(), "Coba Lagi");
+  EXPECT_EQ(status().rfind("[!] Unduhan gagal: ", 0), 0u) << status();
+  EXPECT_NE(status().find("tidak ada folder rumah"), std::string::npos) << status();
+  EXPECT_FALSE(window_->downloading());
+  EXPECT_EQ(server_.connections(), 0);
+}
+
 TEST_F(UpdateWindowTest, ProgressIsShownInPercentWhenTheSizeIsKnown) {
   TestResponse slow = TestResponse::ok("");
   slow.filler_size = 200000;
