@@ -12,10 +12,10 @@ class Slot;
 // Owns one registration in the interpreter: a generated command, a binding,
 // a timer, an idle callback or a variable trace. Destroying (or assigning
 // over) the handle removes the registration, so a C++ object that keeps its
-// handles as members can never be called after it has died. A registration
-// also goes away on its own when the window it was tied to is destroyed,
-// when a timer has fired, or when the interpreter is deleted; the handle
-// then simply reports !active().
+// handles as members can never be called after it has died: that is the one
+// way to own a registration. A registration also goes away on its own when
+// the window it was tied to is destroyed, when a timer has fired, or when
+// the interpreter is deleted; the handle then simply reports !active().
 class Handle {
  public:
   Handle() = default;
@@ -30,13 +30,8 @@ class Handle {
   const std::string& name() const;
   bool active() const;
 
-  // Removes the registration now.
+  // Removes the registration now (also from inside its own callback).
   void remove();
-
-  // Gives up ownership: the registration stays until its window or the
-  // interpreter goes, or a timer fires. Use only when the callable captures
-  // nothing that can die sooner than that window.
-  void release() { slot_.reset(); }
 
  private:
   std::shared_ptr<detail::Slot> slot_;

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -16,25 +17,38 @@
 // Tk's window handle (Tk_Window), declared here so that this header does not
 // pull X11's macros into every file that uses the wrapper.
 struct Tk_Window_;
+union _XEvent;
+typedef union _XEvent XEvent;
 
 namespace tk {
 
 namespace detail {
 class Slot;
-}
+struct TiedWindow;
+class RunningScope;
+}  // namespace detail
+
+template <class T>
+class Weak;
 
 // Arguments that Tcl passes to a generated command: the words after the
 // command name, e.g. the values of the % fields of a binding, as UTF-8.
 using Args = std::vector<std::string>;
 
 struct BindOptions {
-  bool add = false;   // keep the tag's other scripts for this sequence ("+")
+  bool add = false;   // keep the window's other scripts for this sequence ("+")
   bool stop = false;  // end the event's processing after ours ("break")
+};
+
+// An object that stands for one Tk window: path() is that window.
+template <class T>
+concept WindowObject = requires(const T& object) {
+  { object.path() } -> std::convertible_to<std::string>;
 };
 
 // One Tcl interpreter with Tk loaded: the root window "." and everything in
 // it. See tk/tk.hpp for the rules and an example. Use it only on the thread
-// that created it.
+// that created it (calls from any other thread throw std::logic_error).
 class Interp {
  public:
   struct Options {
@@ -44,8 +58,9 @@ class Interp {
 
   // Creates Tcl and Tk and the root window. Throws tk::Error when Tk cannot
   // start (no display). The X11 "send" command is removed (it would let any
-  // client on the display run scripts here) and background errors are
-  // written to standard error, never shown in a Tk dialog.
+  // client on the display run scripts here), background errors are written
+  // to standard error, never shown in a Tk dialog, and BackSpace and Delete
+  // remove whole characters in every entry, combobox, spinbox and text.
   Interp();
   explicit Interp(const Options& options);
   ~Interp();
@@ -70,7 +85,8 @@ class Interp {
   void set_var(std::string_view name, const Obj& value);
 
   // ---- windows -----------------------------------------------------------
-  // Whether the window exists; false for every path once the root is gone.
+  // Whether the window exists; false for every path once the root is gone,
+  // and for a window that is being destroyed.
   bool exists(std::string_view path);
   // Whether the root window "." still exists; once it is destroyed every Tk
   // command fails, and the event loop of main_loop() returns.
@@ -80,17 +96,49 @@ class Interp {
   // A fresh global name "::sandikar::<stem><n>" for a command or variable.
   std::string unique_name(std::string_view stem);
 
+  // ---- objects that belong to a window ------------------------------------
+  // THE way to tie a C++ object to its window, object->path(): the object
+  // lives as long as that window (destroyed directly, with a parent or with
+  // the interpreter) and is freed after all of the window's destroy handling
+  // (its <Destroy> bindings included), once no callback is running. So an
+  // object may destroy its own window from inside one of its callbacks. It
+  // keeps its registrations as tk::Handle members. Throws tk::Error when
+  // the window does not exist or is being destroyed.
+  //   auto& card = tk.own(std::unique_ptr<Card>(new Card(parent, theme)));
+  template <WindowObject T>
+  T& own(std::unique_ptr<T> object) {
+    T& result = *object;
+    const std::string path = result.path();
+    adopt_owned(path, std::shared_ptr<void>(std::move(object)), &result);
+    return result;
+  }
+  // A weak reference to an object handed to own(): expired() as soon as its
+  // window is destroyed (and at once for an object own() does not hold).
+  template <class T>
+  Weak<T> weak(T& owned) const;
+
+  // ---- deferred freeing --------------------------------------------------
+  // While C++ callbacks run (a command, binding, timer, trace, mailbox
+  // delivery or a call from C++ into Tcl), nothing they may still use is
+  // freed: these wait until the outermost of them has returned, and act at
+  // once when none runs.
+  //   tk.destroy_later(page_path_);          // rebuild from inside its button
+  //   tk.free_later(std::move(controller_)); // drop an object from its own callback
+  void destroy_later(std::string_view path);
+  void free_later(std::shared_ptr<void> object);
+
   // ---- generated commands ------------------------------------------------
   // A C++ callable as a Tcl command with a generated name (handle.name()),
-  // for -command, -validatecommand, wm protocol and the like. Any exception
-  // it throws is caught and reported as a background error; Tcl and the
-  // event loop go on. With owner_window the command is also deleted when
-  // that window is destroyed.
+  // for -command, wm protocol and the like. Any exception it throws is
+  // caught and reported as a background error; Tcl and the event loop go
+  // on. With owner_window the command is also deleted when that window is
+  // destroyed (after the window's <Destroy> bindings ran).
   [[nodiscard]] Handle command(std::function<void()> fn, std::string_view owner_window = {});
   [[nodiscard]] Handle command(std::function<void(const Args&)> fn,
                                std::string_view owner_window = {});
   // Same, but the callable's value becomes the command's result (for
-  // -validatecommand and other commands whose result Tk reads).
+  // -validatecommand and other commands whose result Tk reads; see
+  // percent_script).
   [[nodiscard]] Handle value_command(std::function<Obj(const Args&)> fn,
                                      std::string_view owner_window = {});
 
@@ -98,14 +146,31 @@ class Interp {
   // Binds sequence on tag (a window path, a class such as "TEntry", or
   // "all"). fields are % fields ("%x", "%W", "%d", ...): Tk substitutes
   // them and fn receives their values in that order. The bind script holds
-  // only the generated command name and the fields, never data. Removing
-  // the handle removes exactly this script; a window-path tag ties the
-  // binding to that window (its <Destroy> binding still runs).
+  // only the generated command name and the fields, never data. On a
+  // window path the script replaces the window's others unless
+  // options.add; on a class or "all" it is always added, so Tk's own
+  // bindings stay. Removing the handle removes exactly this script; a
+  // window-path tag ties the binding to that window (its <Destroy> binding
+  // still runs).
   [[nodiscard]] Handle bind(std::string_view tag, std::string_view sequence,
                             std::function<void()> fn, BindOptions options = {});
   [[nodiscard]] Handle bind(std::string_view tag, std::string_view sequence,
                             std::vector<std::string> fields,
                             std::function<void(const Args&)> fn, BindOptions options = {});
+  // The same for the items of a canvas (a tag or an id; added beside other
+  // scripts) and for the rows of a treeview that carry a tag (Tk keeps one
+  // script per tag and sequence: a second binding replaces the first). Both
+  // go with their widget. Bind a tag once and ask which item is "current",
+  // rather than one command per item:
+  //   h = tk.bind_item(canvas, "dot", "<Button-1>", {"%x", "%y"}, [&](const tk::Args& a) {
+  //     select(tk.call(canvas, "find", "withtag", "current").str());
+  //   });
+  [[nodiscard]] Handle bind_item(std::string_view canvas, std::string_view tag_or_id,
+                                 std::string_view sequence, std::vector<std::string> fields,
+                                 std::function<void(const Args&)> fn);
+  [[nodiscard]] Handle bind_tag(std::string_view treeview, std::string_view tag,
+                                std::string_view sequence, std::vector<std::string> fields,
+                                std::function<void(const Args&)> fn);
 
   // ---- timers and traces -------------------------------------------------
   // fn runs once after ms milliseconds / when the event loop is next idle,
@@ -120,7 +185,8 @@ class Interp {
   // ---- event loop and modal helpers -------------------------------------
   // Runs the event loop until every Tk main window has been destroyed.
   void main_loop();
-  // Handles every pending event, idle callbacks included ("update").
+  // Handles every pending event, idle callbacks included ("update"). For
+  // tests only: program code never flushes the event or idle queue.
   void update();
   // Nested event loop until path is destroyed; returns at once when it does
   // not exist. Anything may have died meanwhile: re-check your objects (see
@@ -131,19 +197,52 @@ class Interp {
   // for some seconds; it stops when the window is destroyed.
   void grab_when_viewable(std::string_view path);
 
-  // The internal bookkeeping of registrations (used by tk::detail::Slot).
-  void forget(detail::Slot* slot);
-
  private:
+  friend class detail::Slot;
+  friend class detail::RunningScope;
+
   Handle adopt(std::shared_ptr<detail::Slot> slot, std::string_view owner_window);
+  Handle adopt_binding(std::vector<Obj> target, std::string_view sequence,
+                       std::vector<std::string> fields, std::function<void(const Args&)> fn,
+                       bool append, bool stop, std::string_view tie_window);
+  void adopt_owned(std::string_view path, std::shared_ptr<void> object, const void* address);
+  std::weak_ptr<const void> owned_token(const void* address) const;
   Tk_Window_* window_of(std::string_view path);
+  detail::TiedWindow& tied_window(std::string_view path);
+  static void on_tied_window_event(ClientData data, XEvent* event);
+  void forget(detail::Slot* slot);
+  // A tied window is gone: slot/object go once no callback runs.
+  void remove_later(std::shared_ptr<detail::Slot> slot);
+  void retire(std::shared_ptr<void> object);
+  void request_sweep();
+  void sweep() noexcept;
+  static void on_idle_sweep(ClientData data);
   void install_background_error_handler();
+  void install_whole_character_deletion();
 
   Tcl_Interp* interp_ = nullptr;
+  std::thread::id thread_ = std::this_thread::get_id();
   std::unordered_map<detail::Slot*, std::shared_ptr<detail::Slot>> slots_;
+  std::unordered_map<Tk_Window_*, std::unique_ptr<detail::TiedWindow>> tied_;
+  std::unordered_map<const void*, std::shared_ptr<const int>> owned_tokens_;
+  int running_ = 0;  // C++ callbacks and calls into Tcl now on the stack
+  bool sweeping_ = false;
+  bool idle_sweep_pending_ = false;
+  std::vector<std::string> to_destroy_;
+  std::vector<std::shared_ptr<detail::Slot>> to_remove_;
+  std::vector<std::shared_ptr<void>> to_free_;
   Handle background_error_handler_;
+  std::vector<Handle> class_bindings_;
   unsigned long long serial_ = 0;
 };
+
+// The command and % fields of an option whose script Tk substitutes, e.g.
+// -validatecommand: a list of the command's name and the fields, checked
+// like a binding's, so no caller writes a script.
+//   ok_ = tk.value_command([](const tk::Args& a) { return tk::Obj(valid(a[0]) ? 1 : 0); });
+//   tk.call(entry, "configure", "-validate", "key", "-validatecommand",
+//           tk::percent_script(ok_, {"%P"}));
+Obj percent_script(const Handle& command, std::vector<std::string> fields);
 
 // A global Tcl variable with a generated name that lives as long as this
 // object (which must not outlive its Interp), e.g. for a widget's -textvariable or -variable:
@@ -183,5 +282,32 @@ class Lifetime {
  private:
   std::shared_ptr<const int> token_ = std::make_shared<const int>(0);
 };
+
+// A weak reference to an object that its window owns (Interp::own): it
+// expires as soon as that window is destroyed, before the object's memory
+// goes, so a cache never hands out a page whose window is gone.
+//   tk::Weak<ListView> page = tk.weak(tk.own(std::move(view)));
+//   if (ListView* view = page.get()) view->refresh();
+template <class T>
+class Weak {
+ public:
+  Weak() = default;
+  Weak(T* object, std::weak_ptr<const void> token)
+      : object_(object), token_(std::move(token)) {}
+
+  bool expired() const { return token_.expired(); }
+  T* get() const { return expired() ? nullptr : object_; }
+  // The lifetime token, e.g. for Mailbox::post.
+  std::weak_ptr<const void> token() const { return token_; }
+
+ private:
+  T* object_ = nullptr;
+  std::weak_ptr<const void> token_;
+};
+
+template <class T>
+Weak<T> Interp::weak(T& owned) const {
+  return Weak<T>(&owned, owned_token(&owned));
+}
 
 }  // namespace tk

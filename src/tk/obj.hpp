@@ -3,6 +3,7 @@
 #include <tcl.h>
 
 #include <concepts>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,10 @@ void initialize_tcl();
 
 // Text conversion at the boundary. Tcl 8.6 stores characters above U+FFFF
 // as surrogate pairs internally, so raw byte copies would corrupt emoji and
-// similar characters in both directions: always convert with these.
+// similar characters in both directions: always convert with these. Both
+// repair what is not valid: a surrogate without its partner and every
+// malformed sequence become one U+FFFD each (never Latin-1), so text read
+// from Tcl is always valid UTF-8.
 Tcl_Obj* new_text_obj(std::string_view utf8);  // reference count 0
 std::string text_of(Tcl_Obj* obj);             // real UTF-8
 
@@ -46,11 +50,11 @@ class Obj {
   Obj(const std::vector<std::string>& items);  // a list of strings
 
   Obj(const Obj& other);
-  Obj(Obj&& other) noexcept;
+  Obj(Obj&& other) noexcept;  // the moved-from Obj reads as the empty string
   Obj& operator=(Obj other) noexcept;
   ~Obj();
 
-  Tcl_Obj* get() const { return obj_; }
+  Tcl_Obj* get() const;
 
   // Readers; each throws tk::Error when the value has another form.
   std::string str() const;
@@ -62,7 +66,7 @@ class Obj {
   std::vector<std::string> to_strings() const;
 
  private:
-  Tcl_Obj* obj_;
+  mutable Tcl_Obj* obj_;  // null only after a move, until next read
 };
 
 // A Tcl list of the given items, each converted like a call argument.
@@ -70,5 +74,11 @@ template <class... Items>
 Obj list(const Items&... items) {
   return Obj(std::vector<Obj>{Obj(items)...});
 }
+
+// File names are bytes, not text: they cross in Tcl's system encoding, the
+// one its file commands use, so every name keeps its bytes.
+//   tk.call("image", "create", "photo", name, "-file", tk::path_obj(icon));
+Obj path_obj(const std::filesystem::path& path);
+std::filesystem::path path_of(const Obj& value);
 
 }  // namespace tk

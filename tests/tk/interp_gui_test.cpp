@@ -323,14 +323,16 @@ TEST_F(InterpTest, RootExistsUntilDestroyed) {
   tk().wait_window(".");  // returns at once
 }
 
-TEST_F(InterpTest, ReleasedCallbacksLetGoOfWhatTheyHoldWhileTclStillRuns) {
-  // A released command outlives its handle; the interpreter's end destroys
-  // it, and with it the variable it holds, which unsets itself in Tcl.
+TEST_F(InterpTest, CallbacksOutlivingTheInterpreterLetGoOfWhatTheyHoldWhileTclStillRuns) {
+  // A handle that outlives its interpreter: the interpreter's end removes
+  // the command, and with it the variable it holds, which unsets itself in
+  // Tcl; the handle's own end afterwards touches nothing.
   auto other = std::make_unique<tk::Interp>();
   auto held = std::make_shared<tk::Variable>(*other, "x");
-  other->command([held] {}).release();
+  tk::Handle outliving = other->command([held] {});
   held.reset();
   other.reset();  // no use of a deleted interpreter (the sanitizers watch)
+  EXPECT_FALSE(outliving.active());
 }
 
 TEST(InterpWithoutDisplay, ThrowsInsteadOfStarting) {

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "stakeholder_map/presentation/icons.hpp"
-#include "stakeholder_map/presentation/window_owned.hpp"
 
 namespace stakeholder_map::presentation {
 
@@ -124,8 +123,7 @@ double bar_share(long long value, long long total) {
 
 RoundedCard& RoundedCard::create(std::string_view parent, const ThemeManager& theme,
                                  const Options& options) {
-  return own_by_window(theme.tk(),
-                       std::unique_ptr<RoundedCard>(new RoundedCard(parent, theme, options)));
+  return theme.tk().own(std::unique_ptr<RoundedCard>(new RoundedCard(parent, theme, options)));
 }
 
 RoundedCard::RoundedCard(std::string_view parent, const ThemeManager& theme, const Options& options)
@@ -189,7 +187,7 @@ void RoundedCard::draw_shape(const CanvasBox& box, std::string_view fill, std::s
 // -------------------------------------------------------------------- Card
 
 Card& Card::create(std::string_view parent, const ThemeManager& theme, int padding) {
-  return own_by_window(theme.tk(), std::unique_ptr<Card>(new Card(parent, theme, padding)));
+  return theme.tk().own(std::unique_ptr<Card>(new Card(parent, theme, padding)));
 }
 
 Card::Card(std::string_view parent, const ThemeManager& theme, int padding)
@@ -206,7 +204,7 @@ Card::Card(std::string_view parent, const ThemeManager& theme, int padding)
 
 IconButton& IconButton::create(std::string_view parent, const ThemeManager& theme,
                                std::function<void()> command, const Options& options) {
-  return own_by_window(theme.tk(), std::unique_ptr<IconButton>(
+  return theme.tk().own(std::unique_ptr<IconButton>(
                                        new IconButton(parent, theme, std::move(command), options)));
 }
 
@@ -272,9 +270,9 @@ void IconButton::on_release(const tk::Args& root_xy) {
   const auto release = model_.release(pointer_on_button(root_xy));
   if (!release.fire) return;
   paint(release.paint);
-  // The command may destroy this button (a dialog closing itself), which
-  // deletes *this: keep the callable alive on the stack and touch nothing of
-  // the button after calling it.
+  // The command may destroy this button (a dialog closing itself): the
+  // object stays until the callback has returned. It may also replace
+  // itself (set_command), so the callable runs from a copy.
   const auto command = command_;
   if (command) command();
 }
@@ -300,8 +298,7 @@ void IconButton::set_active(bool active) {
 
 StatCard& StatCard::create(std::string_view parent, const ThemeManager& theme,
                            std::string_view title, std::string_view accent) {
-  return own_by_window(theme.tk(),
-                       std::unique_ptr<StatCard>(new StatCard(parent, theme, title, accent)));
+  return theme.tk().own(std::unique_ptr<StatCard>(new StatCard(parent, theme, title, accent)));
 }
 
 StatCard::StatCard(std::string_view parent, const ThemeManager& theme, std::string_view title,
@@ -339,8 +336,7 @@ void StatCard::set_value(std::string_view value, std::string_view hint) {
 
 BarRow& BarRow::create(std::string_view parent, const ThemeManager& theme, std::string_view label,
                        std::string_view color) {
-  return own_by_window(theme.tk(),
-                       std::unique_ptr<BarRow>(new BarRow(parent, theme, label, color)));
+  return theme.tk().own(std::unique_ptr<BarRow>(new BarRow(parent, theme, label, color)));
 }
 
 BarRow::BarRow(std::string_view parent, const ThemeManager& theme, std::string_view label,

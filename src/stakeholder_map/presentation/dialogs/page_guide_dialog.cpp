@@ -1,5 +1,6 @@
 #include "stakeholder_map/presentation/dialogs/page_guide_dialog.hpp"
 
+#include <memory>
 #include <utility>
 
 #include "stakeholder_map/presentation/dialogs/placement.hpp"
@@ -19,74 +20,75 @@ GuideCellStyle guide_cell_style(int row, int column, const Palette& colors) {
 
 namespace {
 
-// The parts of one guide window.
-struct GuideWindow {
-  std::string top, canvas, scroll, inner, item;
+// One guide window. Its toplevel owns it, and with it the commands and
+// bindings that scroll and close the guide.
+class GuideWindow {
+ public:
+  GuideWindow(tk::Interp& tk, std::string_view parent, const Palette& c, const std::string& title)
+      : tk_(tk),
+        top_(tk.child_path(parent, "guide")),
+        canvas_(top_ + ".canvas"),
+        scroll_(top_ + ".scroll"),
+        inner_(canvas_ + ".inner") {
+    tk.call("toplevel", top_, "-background", c.bg);
+    tk.call("wm", "title", top_, title);
+    tk.call("wm", "transient", top_, tk.call("winfo", "toplevel", parent));
+    tk.call("wm", "geometry", top_, std::to_string(kSize.width) + "x" + std::to_string(kSize.height));
+    tk.call("wm", "minsize", top_, 700, 480);
+    tk.call("canvas", canvas_, "-background", c.bg, "-highlightthickness", 0);
+    tk.call("ttk::scrollbar", scroll_, "-orient", "vertical", "-command",
+            forwarder(canvas_, "yview"));
+    tk.call("frame", inner_, "-background", c.bg);
+    item_ = tk.call(canvas_, "create", "window", 0, 0, "-anchor", "nw", "-window", inner_).str();
+    tk.call(canvas_, "configure", "-yscrollcommand", forwarder(scroll_, "set"));
+    tk.call("pack", canvas_, "-side", "left", "-fill", "both", "-expand", 1, "-padx",
+            tk::list(18, 0), "-pady", 14);
+    tk.call("pack", scroll_, "-side", "right", "-fill", "y", "-pady", 14);
+    bind_scrolling();
+  }
+
+  static constexpr WindowSize kSize{800, 660};
+
+  const std::string& path() const { return top_; }
+  const std::string& inner() const { return inner_; }
+
+  void close() { tk_.call("destroy", top_); }
+  void close_on_escape() { handles_.push_back(tk_.bind(top_, "<Escape>", [this] { close(); })); }
+
+ private:
+  // A command that hands its arguments on to `widget subcommand ...`, for
+  // the scroll links between the canvas and the scrollbar.
+  std::string forwarder(const std::string& widget, const char* subcommand) {
+    handles_.push_back(tk_.command([this, widget, subcommand](const tk::Args& args) {
+      std::vector<tk::Obj> words{widget, subcommand};
+      words.insert(words.end(), args.begin(), args.end());
+      tk_.call_words(words);
+    }));
+    return handles_.back().name();
+  }
+
+  void bind_scrolling() {
+    handles_.push_back(tk_.bind(inner_, "<Configure>", [this] {
+      tk_.call(canvas_, "configure", "-scrollregion", tk_.call(canvas_, "bbox", "all"));
+    }));
+    handles_.push_back(tk_.bind(canvas_, "<Configure>", {"%w"}, [this](const tk::Args& width) {
+      tk_.call(canvas_, "itemconfigure", item_, "-width", width.at(0));
+    }));
+    // The bindings sit on the toplevel, so the wheel scrolls the guide over
+    // any of its widgets. X11 reports wheel notches as buttons 4 and 5.
+    handles_.push_back(tk_.bind(top_, "<MouseWheel>", {"%D"}, [this](const tk::Args& delta) {
+      scroll_by(wheel_scroll_units(std::stoi(delta.at(0))));
+    }));
+    handles_.push_back(tk_.bind(top_, "<Button-4>", [this] { scroll_by(-1); }));
+    handles_.push_back(tk_.bind(top_, "<Button-5>", [this] { scroll_by(1); }));
+  }
+
+  void scroll_by(int units) { tk_.call(canvas_, "yview", "scroll", units, "units"); }
+
+  tk::Interp& tk_;
+  std::string top_, canvas_, scroll_, inner_, item_;
+  std::vector<tk::Handle> handles_;
 };
-
-// Registers a binding or command that lives exactly as long as the window it
-// is tied to. The callables capture only the interpreter and window paths.
-void keep(tk::Handle handle) { handle.release(); }
-
-// A command that hands its arguments on to `widget subcommand ...`, for the
-// scroll links between the canvas and the scrollbar. It dies with `owner`.
-std::string forwarder(tk::Interp& tk, const std::string& widget, const char* subcommand,
-                      const std::string& owner) {
-  tk::Handle handle = tk.command(
-      [&tk, widget, subcommand](const tk::Args& args) {
-        std::vector<tk::Obj> words{widget, subcommand};
-        words.insert(words.end(), args.begin(), args.end());
-        tk.call_words(words);
-      },
-      owner);
-  const std::string name = handle.name();
-  keep(std::move(handle));
-  return name;
-}
-
-GuideWindow build_scroller(tk::Interp& tk, std::string_view parent, const Palette& c,
-                           const std::string& title) {
-  GuideWindow w;
-  w.top = tk.child_path(parent, "guide");
-  w.canvas = w.top + ".canvas";
-  w.scroll = w.top + ".scroll";
-  w.inner = w.canvas + ".inner";
-  tk.call("toplevel", w.top, "-background", c.bg);
-  tk.call("wm", "title", w.top, title);
-  tk.call("wm", "transient", w.top, tk.call("winfo", "toplevel", parent));
-  tk.call("wm", "geometry", w.top, "800x660");
-  tk.call("wm", "minsize", w.top, 700, 480);
-  tk.call("canvas", w.canvas, "-background", c.bg, "-highlightthickness", 0);
-  tk.call("ttk::scrollbar", w.scroll, "-orient", "vertical", "-command",
-          forwarder(tk, w.canvas, "yview", w.top));
-  tk.call("frame", w.inner, "-background", c.bg);
-  w.item = tk.call(w.canvas, "create", "window", 0, 0, "-anchor", "nw", "-window", w.inner).str();
-  tk.call(w.canvas, "configure", "-yscrollcommand", forwarder(tk, w.scroll, "set", w.top));
-  tk.call("pack", w.canvas, "-side", "left", "-fill", "both", "-expand", 1, "-padx",
-          tk::list(18, 0), "-pady", 14);
-  tk.call("pack", w.scroll, "-side", "right", "-fill", "y", "-pady", 14);
-  return w;
-}
-
-void bind_scrolling(tk::Interp& tk, const GuideWindow& w) {
-  keep(tk.bind(w.inner, "<Configure>", [&tk, canvas = w.canvas] {
-    tk.call(canvas, "configure", "-scrollregion", tk.call(canvas, "bbox", "all"));
-  }));
-  keep(tk.bind(w.canvas, "<Configure>", {"%w"},
-               [&tk, canvas = w.canvas, item = w.item](const tk::Args& width) {
-                 tk.call(canvas, "itemconfigure", item, "-width", width.at(0));
-               }));
-  const auto scroll_by = [&tk, canvas = w.canvas](int units) {
-    tk.call(canvas, "yview", "scroll", units, "units");
-  };
-  // The binding sits on the toplevel, so the wheel scrolls the guide over any
-  // of its widgets. X11 reports wheel notches as buttons 4 and 5.
-  keep(tk.bind(w.top, "<MouseWheel>", {"%D"}, [scroll_by](const tk::Args& delta) {
-    scroll_by(wheel_scroll_units(std::stoi(delta.at(0))));
-  }));
-  keep(tk.bind(w.top, "<Button-4>", [scroll_by] { scroll_by(-1); }));
-  keep(tk.bind(w.top, "<Button-5>", [scroll_by] { scroll_by(1); }));
-}
 
 void pack_text(tk::Interp& tk, const std::string& inner, std::string_view text,
                std::string_view background, std::string_view foreground, const tk::Obj& font,
@@ -142,23 +144,24 @@ std::string open_page_guide(std::string_view parent, const ThemeManager& theme,
                             const PageGuideOptions& options) {
   tk::Interp& tk = theme.tk();
   const Palette& c = theme.colors();
-  const GuideWindow w = build_scroller(tk, parent, c, options.title);
-  bind_scrolling(tk, w);
-  pack_text(tk, w.inner, options.title, c.bg, c.text, ui_font(15, "bold"), 0, 0);
+  auto& w = tk.own(std::make_unique<GuideWindow>(tk, parent, c, options.title));
+  const std::string& inner = w.inner();
+  pack_text(tk, inner, options.title, c.bg, c.text, ui_font(15, "bold"), 0, 0);
   if (!options.intro.empty()) {
-    pack_text(tk, w.inner, options.intro, c.bg, c.muted, ui_font(10), GUIDE_WRAP, tk::list(4, 8));
+    pack_text(tk, inner, options.intro, c.bg, c.muted, ui_font(10), GUIDE_WRAP, tk::list(4, 8));
   }
-  for (const auto& block : options.blocks) render_block(tk, w.inner, c, block);
-  const std::string actions = w.inner + ".actions";
+  for (const auto& block : options.blocks) render_block(tk, inner, c, block);
+  const std::string actions = inner + ".actions";
   tk.call("frame", actions, "-background", c.bg);
   tk.call("pack", actions, "-anchor", "e", "-pady", tk::list(14, 10));
-  const auto close = [&tk, top = w.top] { tk.call("destroy", top); };
-  auto& button = IconButton::create(
-      actions, theme, close, {.glyph = glyph("close", tk), .text = "Tutup", .kind = "primary"});
+  auto& button =
+      IconButton::create(actions, theme, [&w] { w.close(); },
+                         {.glyph = glyph("close", tk), .text = "Tutup", .kind = "primary"});
   tk.call("pack", button.path());
-  keep(tk.bind(w.top, "<Escape>", close));
-  move_over(tk, w.top, tk.call("winfo", "toplevel", parent).str());
-  return w.top;
+  w.close_on_escape();
+  move_over(tk, w.path(), tk.call("winfo", "toplevel", parent).str(), place_over,
+            GuideWindow::kSize);
+  return w.path();
 }
 
 }  // namespace stakeholder_map::presentation::dialogs

@@ -1,7 +1,9 @@
 #include "stakeholder_map/presentation/dialogs/placement.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace stakeholder_map::presentation::dialogs {
 
@@ -12,19 +14,84 @@ ScreenPoint place_over(const ScreenBox& reference, int width, int height) {
           reference.y + std::max(0, (reference.height - height) / 3)};
 }
 
+namespace {
+
+// Places one withdrawn window from the idle queue. The geometry managers
+// settle a new window in several idle passes (each container is laid out
+// after its content asked for room), so the placement waits for a pass in
+// which no requested size in the window changed. The pending pass holds the
+// placement; the window's end cancels it.
+class Placement : public std::enable_shared_from_this<Placement> {
+ public:
+  Placement(tk::Interp& tk, std::string window, std::string reference, PlacementRule rule,
+            std::optional<WindowSize> size)
+      : tk_(tk),
+        window_(std::move(window)),
+        reference_(std::move(reference)),
+        rule_(rule),
+        size_(size) {}
+
+  void next_pass() {
+    pass_ = tk_.after_idle([self = shared_from_this()] { self->on_idle(); }, window_);
+  }
+
+ private:
+  void on_idle() {
+    try {
+      std::vector<int> requested;
+      if (!size_) collect_requested(window_, requested);
+      if (!settled_once_ || requested != last_requested_) {
+        settled_once_ = true;
+        last_requested_ = std::move(requested);
+        next_pass();
+        return;
+      }
+      place();
+    } catch (...) {
+      if (tk_.exists(window_)) tk_.call("destroy", window_);
+      throw;
+    }
+  }
+
+  void collect_requested(const std::string& widget, std::vector<int>& out) {
+    out.push_back(query("reqwidth", widget));
+    out.push_back(query("reqheight", widget));
+    for (const auto& child : tk_.call("winfo", "children", widget).to_strings()) {
+      collect_requested(child, out);
+    }
+  }
+
+  int query(std::string_view what, std::string_view path) {
+    return tk_.call("winfo", what, path).to_int();
+  }
+
+  void place() {
+    const ScreenBox box{query("rootx", reference_), query("rooty", reference_),
+                        query("width", reference_), query("height", reference_)};
+    const WindowSize size =
+        size_.value_or(WindowSize{query("reqwidth", window_), query("reqheight", window_)});
+    const ScreenPoint at = rule_(box, size.width, size.height);
+    tk_.call("wm", "geometry", window_, "+" + std::to_string(at.x) + "+" + std::to_string(at.y));
+    tk_.call("wm", "deiconify", window_);
+  }
+
+  tk::Interp& tk_;
+  std::string window_;
+  std::string reference_;
+  PlacementRule rule_;
+  std::optional<WindowSize> size_;
+  bool settled_once_ = false;
+  std::vector<int> last_requested_;
+  tk::Handle pass_;
+};
+
+}  // namespace
+
 void move_over(tk::Interp& tk, std::string_view window, std::string_view reference,
-               PlacementRule rule) {
-  tk.call("update", "idletasks");
-  const auto query = [&](std::string_view what, std::string_view path) {
-    return tk.call("winfo", what, path).to_int();
-  };
-  const ScreenBox box{query("rootx", reference), query("rooty", reference),
-                      query("width", reference), query("height", reference)};
-  const ScreenPoint at = rule(box, query("width", window), query("height", window));
-  tk.call("wm", "geometry", window, "+" + std::to_string(at.x) + "+" + std::to_string(at.y));
-  // Apply the move now rather than at some later idle moment, so the window
-  // does not linger where it was first mapped.
-  tk.call("update", "idletasks");
+               PlacementRule rule, std::optional<WindowSize> size) {
+  tk.call("wm", "withdraw", window);
+  std::make_shared<Placement>(tk, std::string(window), std::string(reference), rule, size)
+      ->next_pass();
 }
 
 }  // namespace stakeholder_map::presentation::dialogs

@@ -4,6 +4,7 @@
 // belong to: centred across, and a third of the free height down, so a box
 // sits in the upper part of its reference and never left of or above it.
 
+#include <optional>
 #include <string_view>
 
 #include "tk/tk.hpp"
@@ -24,13 +25,22 @@ struct ScreenPoint {
 // with the reference's left or top edge.
 ScreenPoint place_over(const ScreenBox& reference, int width, int height);
 
+struct WindowSize {
+  int width = 0, height = 0;
+};
+
 // A rule that places a window of the given size over a reference box.
 using PlacementRule = ScreenPoint (*)(const ScreenBox& reference, int width, int height);
 
-// Moves the toplevel `window` to its place over the widget `reference` by
-// `rule`, once pending layout has given the window its size. Only the
-// location is set.
+// Shows the toplevel `window` at its place over the widget `reference`, by
+// `rule`. The
+// window is withdrawn at once and placed and shown from the idle queue once
+// its layout has settled, so the caller's command is never interrupted by
+// other idle work and the window never shows up elsewhere first. `size` is
+// the window's fixed size when it has one (a window given a geometry);
+// without it the window's requested size is used. Only the location is set.
+// A window that cannot be placed is destroyed, so no modal box stays hidden.
 void move_over(tk::Interp& tk, std::string_view window, std::string_view reference,
-               PlacementRule rule = place_over);
+               PlacementRule rule = place_over, std::optional<WindowSize> size = std::nullopt);
 
 }  // namespace stakeholder_map::presentation::dialogs

@@ -357,12 +357,11 @@ TEST_F(MessageDialogTest, BoxOpenedDuringAnotherBoxsWait) {
 }
 
 TEST_F(MessageDialogTest, BoxThatFailsHalfWayLeavesNoWindowBehind) {
-  // An idle task that runs while the box measures itself takes away the
-  // window-manager command that places it.
-  tk::Handle breaker =
-      tk().after_idle([&] { tk().call("rename", "wm", "::sandikar_test_wm"); });
+  // The focus command, which the box uses once it is built and placed, is
+  // gone.
+  tk().call("rename", "focus", "::sandikar_test_focus");
   EXPECT_THROW(show_info(".", theme_, "T", "M"), tk::Error);
-  tk().call("rename", "::sandikar_test_wm", "wm");
+  tk().call("rename", "::sandikar_test_focus", "focus");
   // Its buttons called back into the box's state, which is gone.
   EXPECT_EQ(box(), "");
 }
