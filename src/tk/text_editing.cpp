@@ -15,11 +15,12 @@ namespace {
 bool is_high_half(int unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool is_low_half(int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-// The UTF-16 unit of a one-character Tcl string, 0 for an empty one.
+// The UTF-16 unit of a one-character Tcl string; 0 for an empty one and for
+// a whole pair (the text widget steps over pairs itself).
 int unit_of(const Obj& character) {
   int length = 0;
   const Tcl_UniChar* units = Tcl_GetUnicodeFromObj(character.get(), &length);
-  return length > 0 ? units[0] : 0;
+  return length == 1 ? units[0] : 0;
 }
 
 // The text around the insertion cursor of one editing widget.

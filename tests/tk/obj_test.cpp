@@ -54,3 +54,67 @@ TEST(Describe, NamesTheExceptionType) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Repair {
+  std::string given;
+  std::string expected;
+};
+
+class TextRepairedOnTheWayIn : public ::testing::TestWithParam<Repair> {};
+
+// Text handed to Tcl that is not valid UTF-8: every malformed sequence and
+// every surrogate without its partner becomes one U+FFFD, never Latin-1.
+TEST_P(TextRepairedOnTheWayIn, ToValidUtf8) {
+  EXPECT_EQ(tk::Obj(GetParam().given).str(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Malformed, TextRepairedOnTheWayIn,
+    ::testing::Values(Repair{"caf\xE9", "caf\uFFFD"},                  // Latin-1
+                      Repair{"a\xC3", "a\uFFFD"},                      // cut short at the end
+                      Repair{"\xE2\x82x", "\uFFFDx"},                  // cut short inside
+                      Repair{"\xC0\xAF", "\uFFFD\uFFFD"},              // overlong
+                      Repair{"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
+                      Repair{"a\xED\xA0\xBD", "a\uFFFD"},              // lone high surrogate
+                      Repair{"\xED\xB8\x80z", "\uFFFDz"},              // lone low surrogate
+                      Repair{"\xED\xA0\xBD\xED\xB8\x80", "😀"}));       // a pair is one character
+
+class TextRepairedOnTheWayOut : public ::testing::TestWithParam<Repair> {};
+
+// Tcl's own bytes (as Tk leaves them after editing) read back as valid UTF-8.
+TEST_P(TextRepairedOnTheWayOut, ToValidUtf8) {
+  const std::string& raw = GetParam().given;
+  const tk::Obj value(Tcl_NewStringObj(raw.data(), static_cast<int>(raw.size())));
+  EXPECT_EQ(value.str(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TclForms, TextRepairedOnTheWayOut,
+    ::testing::Values(Repair{"a\xED\xA0\xBD", "a\uFFFD"},          // half an emoji
+                      Repair{"\xED\xB8\x80" "b", "\uFFFD" "b"},    // the other half
+                      Repair{"\xED\xA0\xBD\xED\xB8\x80", "😀"},     // whole
+                      Repair{"\xED\xA0\xBD\xED\xA0\xBD\xED\xB8\x80", "\uFFFD😀"},
+                      Repair{"x\xC0\x80y", "x\0y"s}));              // Tcl's NUL
+
+TEST(Obj, MovedFromIsTheEmptyString) {
+  tk::Obj first("value");
+  const tk::Obj second(std::move(first));
+  EXPECT_EQ(first.str(), "");  // NOLINT(bugprone-use-after-move): the point of the test
+  EXPECT_EQ(first.to_strings(), std::vector<std::string>{});
+  const tk::Obj copy(first);
+  EXPECT_EQ(copy.str(), "");
+  first = tk::Obj("again");
+  EXPECT_EQ(first.str(), "again");
+  EXPECT_EQ(second.str(), "value");
+}
+
+TEST(Obj, PathsKeepTheirBytes) {
+  for (const char* name : {"/tmp/plain.smap.json", "/tmp/Ibu Siti [x] {y}.smap.json",
+                           "/tmp/laporan-😀.pdf"}) {
+    EXPECT_EQ(tk::path_of(tk::path_obj(name)), std::filesystem::path(name)) << name;
+  }
+}
+
+}  // namespace

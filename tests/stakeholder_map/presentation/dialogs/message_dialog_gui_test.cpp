@@ -370,4 +370,18 @@ TEST_F(MessageDialogTest, MissingParentIsAnError) {
   EXPECT_THROW(show_error(".gone", theme_, "Gagal", "x"), tk::Error);
 }
 
+TEST_F(MessageDialogTest, OtherIdleWorkFindsTheBoxWhole) {
+  // Idle work queued before the box opens runs only after the box is built
+  // with its keys and its close button, never half-way through.
+  bool whole = false;
+  tk::Handle others = tk().after_idle([&] {
+    const std::string path = box();
+    whole = !path.empty() && !tk().call("bind", path, "<Escape>").str().empty() &&
+            !tk().call("wm", "protocol", path, "WM_DELETE_WINDOW").str().empty();
+  });
+  when_shown([&](const std::string& path) { key(path, "Escape"); });
+  show_info(".", theme_, "T", "M");
+  EXPECT_TRUE(whole);
+}
+
 }  // namespace

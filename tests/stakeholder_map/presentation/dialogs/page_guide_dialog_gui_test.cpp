@@ -153,4 +153,19 @@ TEST_F(PageGuideTest, PlacedOverTheWindowOfItsParent) {
   EXPECT_FALSE(tk().exists(top));
 }
 
+TEST_F(PageGuideTest, OpeningFromACallbackRunsNoOtherIdleWork) {
+  bool other_idle_work = false, ran_inside = true;
+  std::string top;
+  tk::Handle others = tk().after_idle([&] { other_idle_work = true; });
+  tk::Handle opener = tk().command([&] {
+    top = open_page_guide(".", theme_, {.title = "T", .intro = "", .blocks = {SKALA_BLOCK}});
+    ran_inside = other_idle_work;
+  });
+  tk().call(opener.name());
+  EXPECT_FALSE(ran_inside);
+  EXPECT_TRUE(pump_until([&] { return tk().call("winfo", "viewable", top).to_bool(); }));
+  EXPECT_TRUE(other_idle_work);
+  EXPECT_EQ(tk().call("wm", "geometry", top).str(), "800x660+140+63");
+}
+
 }  // namespace
