@@ -27,13 +27,21 @@ class ModalTest : public TkTest {
     return "";
   }
 
-  // Runs `act` with the modal toplevel child of `parent` once it is shown
-  // and holds the grab; call it before the call that opens the window and
-  // waits.
+  // Mapped, holding the grab, with the keyboard focus inside: Tk hands a
+  // window the focus it asked for while it was still hidden only once the
+  // window is visible.
+  bool shown(const std::string& path) {
+    if (!tk().call("winfo", "viewable", path).to_bool() || grab() != path) return false;
+    const std::string focus = tk().call("focus").str();
+    return focus == path || focus.starts_with(path + ".");
+  }
+
+  // Runs `act` with the modal toplevel child of `parent` once it is shown;
+  // call it before the call that opens the window and waits.
   void when_shown(std::function<void(const std::string&)> act, const std::string& parent = ".") {
     timers_.push_back(tk().after(20, [this, act, parent] {
       const std::string path = child_window(parent);
-      if (path.empty() || !tk().call("winfo", "viewable", path).to_bool() || grab() != path) {
+      if (path.empty() || !shown(path)) {
         when_shown(act, parent);  // not shown yet: look again shortly
         return;
       }

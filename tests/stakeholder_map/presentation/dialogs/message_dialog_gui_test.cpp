@@ -35,11 +35,19 @@ class MessageDialogTest : public sandikar_test::TkTest {
     return "";
   }
 
+  // Mapped, with the keyboard focus inside: Tk hands a window the focus it
+  // asked for while it was still hidden only once the window is visible.
+  bool shown(const std::string& path) {
+    if (!tk().call("winfo", "viewable", path).to_bool()) return false;
+    const std::string focus = tk().call("focus").str();
+    return focus == path || focus.starts_with(path + ".");
+  }
+
   // Runs `act` on the open box once it is shown (from inside the wait).
   void when_shown(std::function<void(const std::string&)> act, const std::string& parent = ".") {
     timer_ = tk().after(20, [this, act, parent] {
       const std::string path = box(parent);
-      if (path.empty() || !tk().call("winfo", "viewable", path).to_bool()) {
+      if (path.empty() || !shown(path)) {
         when_shown(act, parent);  // not mapped yet: look again shortly
         return;
       }
