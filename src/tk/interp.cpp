@@ -30,48 +30,31 @@ void report_to_stderr(const std::string& what) {
   std::fflush(stderr);
 }
 
-// Sets the grab the moment the window is mapped, and retries while another
-// window holds a grab; gives up at once when the window is gone, else after
-// a time measured on the clock rather than in attempts: on a busy machine
-// the server may take well over a second to map a window, and a dialog shown
-// without its grab would not be modal. The pending binding and retry hold
-// the attempt; the window's end removes both.
+// Retries a grab until the window is viewable; gives up at once when the
+// window is gone, else after a time measured on the clock rather than in
+// attempts: on a busy machine the server may take well over a second to
+// map a window, and a dialog shown without its grab would not be modal.
+// The pending retry holds the attempt; the window's end cancels it.
 struct GrabAttempt : std::enable_shared_from_this<GrabAttempt> {
   static constexpr int kRetryMs = 10;
   static constexpr std::chrono::seconds kPatience{10};
   Interp* interp;
   std::string path;
   std::chrono::steady_clock::time_point give_up = std::chrono::steady_clock::now() + kPatience;
-  Handle on_map;
   Handle retry;
-
-  void start() {
-    on_map = interp->bind(path, "<Map>", [self = shared_from_this()] { self->attempt(); },
-                          {.add = true});
-    attempt();
-  }
 
   void attempt() {
     if (!interp->exists(path)) return;
     if (interp->call("winfo", "viewable", path).to_bool()) {
       try {
         interp->call("grab", "set", path);
-        finish();
         return;
       } catch (const Error&) {
         // Another window holds a grab right now; try again shortly.
       }
     }
-    if (std::chrono::steady_clock::now() >= give_up) {
-      finish();
-      return;
-    }
+    if (std::chrono::steady_clock::now() >= give_up) return;
     retry = interp->after(kRetryMs, [self = shared_from_this()] { self->attempt(); }, path);
-  }
-
-  void finish() {
-    on_map.remove();
-    retry.remove();
   }
 };
 
@@ -323,7 +306,7 @@ void Interp::grab_when_viewable(std::string_view path) {
   auto attempt = std::make_shared<GrabAttempt>();
   attempt->interp = this;
   attempt->path = std::string(path);
-  attempt->start();
+  attempt->attempt();
 }
 
 // ---- Variable ---------------------------------------------------------------------

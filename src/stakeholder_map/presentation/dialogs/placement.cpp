@@ -16,7 +16,7 @@ ScreenPoint place_over(const ScreenBox& reference, int width, int height) {
 
 namespace {
 
-// Places one withdrawn window from the idle queue. The geometry managers
+// Places one new window from the idle queue. The geometry managers
 // settle a new window in several idle passes (each container is laid out
 // after its content asked for room), so the placement waits for a pass in
 // which no requested size in the window changed. The pending pass holds the
@@ -72,7 +72,6 @@ class Placement : public std::enable_shared_from_this<Placement> {
         size_.value_or(WindowSize{query("reqwidth", window_), query("reqheight", window_)});
     const ScreenPoint at = rule_(box, size.width, size.height);
     tk_.call("wm", "geometry", window_, "+" + std::to_string(at.x) + "+" + std::to_string(at.y));
-    tk_.call("wm", "deiconify", window_);
   }
 
   tk::Interp& tk_;
@@ -89,7 +88,6 @@ class Placement : public std::enable_shared_from_this<Placement> {
 
 void move_over(tk::Interp& tk, std::string_view window, std::string_view reference,
                PlacementRule rule, std::optional<WindowSize> size) {
-  tk.call("wm", "withdraw", window);
   std::make_shared<Placement>(tk, std::string(window), std::string(reference), rule, size)
       ->next_pass();
 }

@@ -32,14 +32,13 @@ struct WindowSize {
 // A rule that places a window of the given size over a reference box.
 using PlacementRule = ScreenPoint (*)(const ScreenBox& reference, int width, int height);
 
-// Shows the toplevel `window` at its place over the widget `reference`, by
-// `rule`. The
-// window is withdrawn at once and placed and shown from the idle queue once
-// its layout has settled, so the caller's command is never interrupted by
-// other idle work and the window never shows up elsewhere first. `size` is
-// the window's fixed size when it has one (a window given a geometry);
-// without it the window's requested size is used. Only the location is set.
-// A window that cannot be placed is destroyed, so no modal box stays hidden.
+// Moves the toplevel `window` to its place over the widget `reference`, by
+// `rule`, from the idle queue once its layout has settled, so the caller's
+// command is never interrupted by other idle work (no "update idletasks").
+// `size` is the window's fixed size when it has one (a window given a
+// geometry); without it the window's requested size is used. Only the
+// location is set. A window that cannot be placed is destroyed, so no modal
+// box stays somewhere the user cannot find it.
 void move_over(tk::Interp& tk, std::string_view window, std::string_view reference,
                PlacementRule rule = place_over, std::optional<WindowSize> size = std::nullopt);
 
