@@ -6,7 +6,6 @@
 #include "stakeholder_map/presentation/icons.hpp"
 #include "stakeholder_map/presentation/views/view_parts.hpp"
 #include "stakeholder_map/presentation/widgets.hpp"
-#include "stakeholder_map/presentation/window_owned.hpp"
 
 namespace stakeholder_map::presentation::views {
 
@@ -104,9 +103,8 @@ CardLook card_look(const domain::Stakeholder& s, const Palette& c) {
 
 DetailPanel& DetailPanel::create(std::string_view parent, const ThemeManager& theme,
                                  Callback on_edit, Callback on_delete, Callback on_add) {
-  return own_by_window(theme.tk(),
-                       std::unique_ptr<DetailPanel>(new DetailPanel(
-                           parent, theme, std::move(on_edit), std::move(on_delete), std::move(on_add))));
+  return theme.tk().own(std::unique_ptr<DetailPanel>(new DetailPanel(
+      parent, theme, std::move(on_edit), std::move(on_delete), std::move(on_add))));
 }
 
 DetailPanel::DetailPanel(std::string_view parent, const ThemeManager& theme, Callback on_edit,
