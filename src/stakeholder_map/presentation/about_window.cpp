@@ -6,14 +6,13 @@
 #include "stakeholder_map/presentation/dialogs/placement.hpp"
 #include "stakeholder_map/presentation/icons.hpp"
 #include "stakeholder_map/presentation/widgets.hpp"
-#include "stakeholder_map/presentation/window_owned.hpp"
 
 namespace stakeholder_map::presentation {
 using config::APP_NAME;
 
 AboutWindow& AboutWindow::open(const ThemeManager& theme, std::string_view root,
                                const std::vector<std::string>& icon_images, AboutActions actions) {
-  return own_by_window(theme.tk(), std::unique_ptr<AboutWindow>(
+  return theme.tk().own(std::unique_ptr<AboutWindow>(
                                        new AboutWindow(theme, root, icon_images, std::move(actions))));
 }
 
@@ -93,7 +92,7 @@ void AboutWindow::open_license() {
 }
 
 LicenseWindow& LicenseWindow::open(const ThemeManager& theme, std::string_view root) {
-  return own_by_window(theme.tk(), std::unique_ptr<LicenseWindow>(new LicenseWindow(theme, root)));
+  return theme.tk().own(std::unique_ptr<LicenseWindow>(new LicenseWindow(theme, root)));
 }
 
 LicenseWindow::LicenseWindow(const ThemeManager& theme, std::string_view root)

@@ -4,13 +4,12 @@
 #include <utility>
 
 #include "stakeholder_map/config/constants.hpp"
-#include "stakeholder_map/presentation/window_owned.hpp"
 
 namespace stakeholder_map::presentation {
 
 DonationNagWindow& DonationNagWindow::open(const ThemeManager& theme, std::string_view root,
                                            std::function<void()> open_support) {
-  return own_by_window(theme.tk(), std::unique_ptr<DonationNagWindow>(
+  return theme.tk().own(std::unique_ptr<DonationNagWindow>(
                                        new DonationNagWindow(theme, root, std::move(open_support))));
 }
 

@@ -7,7 +7,6 @@
 #include "stakeholder_map/domain/text.hpp"
 #include "stakeholder_map/presentation/icons.hpp"
 #include "stakeholder_map/presentation/widgets.hpp"
-#include "stakeholder_map/presentation/window_owned.hpp"
 #include "stakeholder_map/presentation/window_parts.hpp"
 
 namespace stakeholder_map::presentation {
@@ -33,7 +32,7 @@ std::size_t ReleaseDownloads::running() const {
 
 UpdateWindow& UpdateWindow::open(const ThemeManager& theme, std::string_view root, application::UpdateInfo info,
                                  std::string_view running_version, UpdateWindowServices services) {
-  return own_by_window(theme.tk(), std::unique_ptr<UpdateWindow>(new UpdateWindow(
+  return theme.tk().own(std::unique_ptr<UpdateWindow>(new UpdateWindow(
                                        theme, root, std::move(info), running_version, std::move(services))));
 }
 
