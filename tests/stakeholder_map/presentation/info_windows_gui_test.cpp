@@ -35,6 +35,12 @@ class InfoWindowsTest : public sandikar_test::TkTest {
   }
   std::string text(const std::string& path) { return cget(path, "-text"); }
   std::string grab() { return tk().call("grab", "current").str(); }
+  // A press and release of mouse button 1 on a label, as a user's click.
+  void press(const std::string& path) {
+    tk().call("event", "generate", path, "<ButtonPress-1>");
+    tk().call("event", "generate", path, "<ButtonRelease-1>");
+    pump();
+  }
   int geometry(const std::string& path, const char* what) { return tk().call("winfo", what, path).to_int(); }
   // The buttons of a button row, left to right.
   std::vector<std::string> buttons(const std::string& row) { return tk().call("pack", "slaves", row).to_strings(); }
@@ -77,8 +83,9 @@ TEST_F(InfoWindowsTest, AboutLinksAndButtonsDoWhatTheySay) {
   const std::string about = open_about().path();
   ASSERT_TRUE(shown(about));
   const std::string body = about + ".body";
-  tk().call("event", "generate", body + ".contact", "<Button-1>");
-  tk().call("event", "generate", body + ".link", "<Button-1>");
+  ASSERT_TRUE(pump_until([&] { return grab() == about; }));
+  press(body + ".contact");
+  press(body + ".link");
   const auto row = buttons(body + ".actions");
   ASSERT_EQ(row.size(), 2u);
   // Without an icon font the buttons show their texts alone.
@@ -91,9 +98,9 @@ TEST_F(InfoWindowsTest, AboutLinksAndButtonsDoWhatTheySay) {
   EXPECT_TRUE(tk().exists(about));
 
   // The licence link gives up the grab for good, and opens the licence.
-  ASSERT_TRUE(pump_until([&] { return grab() == about; }));
-  tk().call("event", "generate", body + ".identitas.teks.lisensi", "<Button-1>");
-  tk().call("event", "generate", body + ".identitas.teks.lisensi", "<Button-1>");
+  ASSERT_EQ(grab(), about);
+  press(body + ".identitas.teks.lisensi");
+  press(body + ".identitas.teks.lisensi");
   EXPECT_EQ(licenses_asked_, 2);
   pump_for(100);
   EXPECT_EQ(grab(), "");
@@ -183,7 +190,7 @@ TEST_F(InfoWindowsTest, ReminderInvitesWithAGrabAndStaysOpenAfterOpeningThePage)
   EXPECT_EQ(text(body + ".invitation"), DONATION_INVITATION);
   EXPECT_EQ(text(body + ".link"), config::SUPPORT_URL);
   ASSERT_TRUE(pump_until([&] { return grab() == nag; }));
-  tk().call("event", "generate", body + ".link", "<Button-1>");
+  press(body + ".link");
   click(buttons(body + ".actions").at(0));
   EXPECT_EQ(supported, 2);
   EXPECT_TRUE(tk().exists(nag));
