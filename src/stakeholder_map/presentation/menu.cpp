@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "stakeholder_map/config/constants.hpp"
-#include "stakeholder_map/presentation/window_owned.hpp"
 
 namespace stakeholder_map::presentation {
 
@@ -58,7 +57,7 @@ MenuBar::MenuBar(tk::Interp& tk, std::string_view root, const CommandTable& comm
   tk.call("menu", menu_);
   auto owned = std::make_unique<EntryCommands>();
   owned->window = menu_;
-  entry_commands_ = &own_by_window(tk, std::move(owned)).handles;
+  entry_commands_ = &tk.own(std::move(owned)).handles;
 }
 
 std::string MenuBar::build() {

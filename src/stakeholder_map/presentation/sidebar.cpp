@@ -4,7 +4,6 @@
 
 #include "stakeholder_map/config/constants.hpp"
 #include "stakeholder_map/presentation/icons.hpp"
-#include "stakeholder_map/presentation/window_owned.hpp"
 
 namespace stakeholder_map::presentation {
 
@@ -28,7 +27,7 @@ constexpr int PROJECT_WRAP = config::SIDEBAR_WIDTH - 40;
 
 Sidebar& Sidebar::create(std::string_view parent, const ThemeManager& theme, Navigate on_navigate,
                          const CommandTable& commands) {
-  return own_by_window(theme.tk(),
+  return theme.tk().own(
                        std::unique_ptr<Sidebar>(new Sidebar(parent, theme, std::move(on_navigate), commands)));
 }
 

@@ -1,11 +1,10 @@
 #include "stakeholder_map/presentation/status_bar.hpp"
 
-#include "stakeholder_map/presentation/window_owned.hpp"
 
 namespace stakeholder_map::presentation {
 
 StatusBar& StatusBar::create(tk::Interp& tk, std::string_view parent) {
-  return own_by_window(tk, std::unique_ptr<StatusBar>(new StatusBar(tk, parent)));
+  return tk.own(std::unique_ptr<StatusBar>(new StatusBar(tk, parent)));
 }
 
 StatusBar::StatusBar(tk::Interp& tk, std::string_view parent)

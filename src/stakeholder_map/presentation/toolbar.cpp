@@ -4,7 +4,6 @@
 
 #include "stakeholder_map/presentation/icons.hpp"
 #include "stakeholder_map/presentation/widgets.hpp"
-#include "stakeholder_map/presentation/window_owned.hpp"
 
 namespace stakeholder_map::presentation {
 
@@ -18,7 +17,7 @@ std::string_view next_theme_label(std::string_view theme) { return theme == "ter
 
 Toolbar& Toolbar::create(std::string_view parent, const ThemeManager& theme, const CommandTable& commands,
                          SearchCallback on_search) {
-  return own_by_window(theme.tk(),
+  return theme.tk().own(
                        std::unique_ptr<Toolbar>(new Toolbar(parent, theme, commands, std::move(on_search))));
 }
 

@@ -236,4 +236,20 @@ TEST_F(ToolbarTest, DestroyedWithTheFocusInItsEmptyBox) {
   EXPECT_TRUE(reports_.empty());
 }
 
+// The theme button's command rebuilds the window's content, taking the
+// toolbar down from inside the button's own click.
+TEST_F(ToolbarTest, ThemeButtonMayDestroyItsToolbar) {
+  CommandTable table = full_table();
+  std::string path;
+  table["toggle_theme"] = [&] { tk().call("destroy", path); };
+  auto& toolbar = make(table);
+  path = toolbar.path();
+  ::testing::internal::CaptureStderr();
+  click(tk().call("pack", "slaves", path + ".search").to_strings().back());
+  pump();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(tk().exists(path));
+  EXPECT_TRUE(reports_.empty());
+}
+
 }  // namespace
