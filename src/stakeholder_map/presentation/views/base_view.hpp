@@ -19,7 +19,6 @@
 #include "stakeholder_map/presentation/guides.hpp"
 #include "stakeholder_map/presentation/theme.hpp"
 #include "stakeholder_map/presentation/widgets.hpp"
-#include "stakeholder_map/presentation/window_owned.hpp"
 #include "tk/tk.hpp"
 
 namespace stakeholder_map::presentation::views {
@@ -126,7 +125,7 @@ Page& BaseView::create(std::string_view parent, application::ProjectService& ser
   auto page = std::make_unique<Page>(ConstructionKey{}, parent, service, theme,
                                      std::move(on_select));
   page->build_or_destroy();
-  return own_by_window(theme.tk(), std::move(page));
+  return theme.tk().own(std::move(page));
 }
 
 }  // namespace stakeholder_map::presentation::views

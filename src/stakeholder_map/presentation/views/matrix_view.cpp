@@ -209,11 +209,10 @@ void MatrixView::_on_motion(int x, int y, int x_root, int y_root) {
 void MatrixView::_on_click(int x, int y) {
   const StakeholderPtr stakeholder = hit_test(x, y);
   _selected_id = stakeholder ? std::optional(stakeholder->id) : std::nullopt;
-  const auto alive = lifetime_.watch();
   on_select(stakeholder);
-  // The callback may have taken the page down (its object may even be
-  // freed already).
-  if (alive.expired() || !tk_.exists(canvas_)) return;
+  // The callback may have taken the page down (the object itself stays
+  // until this callback has returned).
+  if (!tk_.exists(canvas_)) return;
   _draw();
 }
 
@@ -334,11 +333,11 @@ void MatrixView::_hide_tooltip() {
 
 // ---- figure and export ----------------------------------------------------------
 
-std::string ask_save_path(tk::Interp& tk, const SaveDialogOptions& o) {
+std::filesystem::path ask_save_path(tk::Interp& tk, const SaveDialogOptions& o) {
   const tk::Obj types(std::vector<tk::Obj>{tk::list(o.type_label, o.type_pattern)});
-  return tk.call("tk_getSaveFile", "-title", o.title, "-defaultextension", o.default_extension,
-                 "-initialfile", o.initial_file, "-filetypes", types)
-      .str();
+  return tk::path_of(tk.call("tk_getSaveFile", "-title", o.title, "-defaultextension",
+                             o.default_extension, "-initialfile", o.initial_file, "-filetypes",
+                             types));
 }
 
 FigureImage MatrixView::_render_to_image(int width, int height) const {
@@ -390,19 +389,17 @@ void MatrixView::save_postscript() {
 
 void MatrixView::save_as(const SaveDialogOptions& options,
                          const std::function<std::string()>& content) {
-  const auto alive = lifetime_.watch();
-  // A copy: the page, which holds the hook, may die during the dialog.
-  const auto ask = export_.ask_save_path;
-  const std::string path = ask(options);
-  // The dialog waits in a nested event loop: the page may be gone since.
-  if (alive.expired() || !tk_.exists(path_) || path.empty()) return;
+  const std::filesystem::path path = export_.ask_save_path(options);
+  // The dialog waits in a nested event loop: the page's window may be gone
+  // since (the object itself stays until this callback has returned).
+  if (!tk_.exists(path_) || path.empty()) return;
   try {
     infrastructure::write_file_atomically(path, content());
   } catch (const std::exception& error) {
     dialogs::show_error(path_, theme, "Gagal menyimpan", error.what());
     return;
   }
-  dialogs::show_info(path_, theme, "Berhasil", "Matriks disimpan ke:\n" + path);
+  dialogs::show_info(path_, theme, "Berhasil", "Matriks disimpan ke:\n" + path.string());
 }
 
 }  // namespace stakeholder_map::presentation::views

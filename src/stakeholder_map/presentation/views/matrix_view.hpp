@@ -6,6 +6,7 @@
 // export of the off-screen figure.
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <optional>
@@ -39,8 +40,8 @@ struct SaveDialogOptions {
   bool operator==(const SaveDialogOptions&) const = default;
 };
 
-// The native save dialog: the chosen path, or "" when cancelled.
-std::string ask_save_path(tk::Interp& tk, const SaveDialogOptions& options);
+// The native save dialog: the chosen path, or an empty one when cancelled.
+std::filesystem::path ask_save_path(tk::Interp& tk, const SaveDialogOptions& options);
 
 class MatrixView : public BaseView {
  public:
@@ -69,7 +70,7 @@ class MatrixView : public BaseView {
   // What the export reaches outside the page; tests replace them.
   struct ExportHooks {
     std::function<FigureImage(const FigureInput&)> render;
-    std::function<std::string(const SaveDialogOptions&)> ask_save_path;
+    std::function<std::filesystem::path(const SaveDialogOptions&)> ask_save_path;
   };
   void set_export_hooks(ExportHooks hooks) { export_ = std::move(hooks); }
 
@@ -125,7 +126,6 @@ class MatrixView : public BaseView {
       .render = [](const FigureInput& input) { return render_matrix_figure(input); },
       .ask_save_path = [this](const SaveDialogOptions& o) { return ask_save_path(tk_, o); },
   };
-  tk::Lifetime lifetime_;
 };
 
 }  // namespace stakeholder_map::presentation::views

@@ -45,7 +45,7 @@ class MatrixExportTest : public sandikar_test::TkTest {
   void answer_with(std::filesystem::path path) {
     hooks_.ask_save_path = [this, path](const SaveDialogOptions& options) {
       asked_.push_back(options);
-      return path.string();
+      return path;
     };
     hooks_.render = [this](const FigureInput& input) {
       if (!raster_library_) throw RasterLibraryMissing();
@@ -151,7 +151,7 @@ TEST_F(MatrixExportTest, PageClosedWhileTheDialogWaitsWritesNothing) {
   const auto target = dir_ / "matriks.png";
   hooks_.ask_save_path = [&](const SaveDialogOptions&) {
     tk().call("destroy", page_path_);
-    return target.string();
+    return target;
   };
   page_->set_export_hooks(hooks_);
   press_png();
