@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "bench.hpp"
@@ -52,8 +53,20 @@ void report_rate(const std::string& what, double ms, double bytes) {
 
 }  // namespace sandikar_bench
 
-int main() {
-  for (const auto& [name, run] : sandikar_bench::registry()) {
+// sandikar_bench [GROUP...]: every group, or only the named ones.
+int main(int argc, char** argv) {
+  const auto& benches = sandikar_bench::registry();
+  std::vector<std::string> groups(argv + 1, argv + argc);
+  for (const std::string& group : groups) {
+    if (benches.count(group) == 0) {
+      std::fprintf(stderr, "unknown benchmark group: %s\ngroups:", group.c_str());
+      for (const auto& [name, run] : benches) std::fprintf(stderr, " %s", name.c_str());
+      std::fprintf(stderr, "\n");
+      return 2;
+    }
+  }
+  for (const auto& [name, run] : benches) {
+    if (!groups.empty() && std::find(groups.begin(), groups.end(), name) == groups.end()) continue;
     std::printf("== %s\n", name.c_str());
     run();
   }

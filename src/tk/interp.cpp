@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tk/error.hpp"
+#include "tk/mailbox.hpp"
 #include "tk/slot.hpp"
 
 namespace tk {
@@ -85,6 +86,7 @@ Interp::Interp(const Options& options) {
 }
 
 Interp::~Interp() {
+  if (mailbox_) mailbox_->close();  // late results are dropped from now on
   if (root_exists()) {
     try {
       call("destroy", ".");
@@ -282,6 +284,19 @@ void Interp::sweep() noexcept {
     std::exchange(to_free_, {}).clear();  // destructors run here
   }
   sweeping_ = false;
+}
+
+// ---- worker threads -------------------------------------------------------------
+
+std::shared_ptr<Mailbox> Interp::mailbox() {
+  if (std::this_thread::get_id() != thread_) {
+    throw std::logic_error("tk::Interp::mailbox must be called on the Tcl thread");
+  }
+  if (!mailbox_) {
+    mailbox_ = std::make_shared<Mailbox>(*this);
+    mailbox_->self_ = mailbox_;
+  }
+  return mailbox_;
 }
 
 // ---- event loop and modal helpers ---------------------------------------------------

@@ -30,6 +30,7 @@ class RunningScope;
 
 template <class T>
 class Weak;
+class Mailbox;
 
 // Arguments that Tcl passes to a generated command: the words after the
 // command name, e.g. the values of the % fields of a binding, as UTF-8.
@@ -182,6 +183,11 @@ class Interp {
   [[nodiscard]] Handle trace_write(std::string_view name, std::function<void()> fn,
                                    std::string_view owner_window = {});
 
+  // ---- worker threads ------------------------------------------------------
+  // The mailbox through which worker threads hand closures to this thread
+  // (see tk/mailbox.hpp). Call on the Tcl thread; share the pointer.
+  std::shared_ptr<Mailbox> mailbox();
+
   // ---- event loop and modal helpers -------------------------------------
   // Runs the event loop until every Tk main window has been destroyed.
   void main_loop();
@@ -231,6 +237,7 @@ class Interp {
   std::vector<std::string> to_destroy_;
   std::vector<std::shared_ptr<detail::Slot>> to_remove_;
   std::vector<std::shared_ptr<void>> to_free_;
+  std::shared_ptr<Mailbox> mailbox_;
   Handle background_error_handler_;
   std::vector<Handle> class_bindings_;
   unsigned long long serial_ = 0;

@@ -194,24 +194,27 @@ class TraceSlot : public detail::Slot {
 
 namespace detail {
 
+Obj run_callback(Interp& interp, const std::string& where, const Callable& fn, const Args& args) {
+  RunningScope running(interp);
+  Tcl_Interp* raw = interp.raw();
+  const auto context = [&] { return "\n    (in C++ callback " + where + ")"; };
+  try {
+    return fn(args);
+  } catch (const Error& error) {
+    report_background_error(raw, describe(error), "\n" + error.trace() + context());
+  } catch (...) {
+    report_background_error(raw, describe_current_exception(), context());
+  }
+  return Obj();
+}
+
 Obj Slot::run(const Args& args, const std::string& where) {
   return run_with(fn_, args, where);  // the copy survives the slot's removal
 }
 
-Obj Slot::run_with(std::shared_ptr<Callable> fn, const Args& args,
-                   const std::string& where) {
+Obj Slot::run_with(std::shared_ptr<Callable> fn, const Args& args, const std::string& where) {
   if (!fn) return Obj();
-  RunningScope running(*owner_);
-  Tcl_Interp* interp = owner_->raw();
-  const auto context = [&] { return "\n    (in C++ callback " + where + ")"; };
-  try {
-    return (*fn)(args);
-  } catch (const Error& error) {
-    report_background_error(interp, describe(error), "\n" + error.trace() + context());
-  } catch (...) {
-    report_background_error(interp, describe_current_exception(), context());
-  }
-  return Obj();
+  return run_callback(*owner_, where, *fn, args);
 }
 
 void Slot::remove() {

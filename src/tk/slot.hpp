@@ -21,6 +21,12 @@ namespace tk::detail {
 // callable that removes its own registration keeps running intact.
 using Callable = std::function<Obj(const Args&)>;
 
+// Runs fn as a C++ callback called from Tcl: counted as running (see
+// RunningScope), and no exception gets out; errors are reported as
+// background errors. Returns fn's value, or "" when it failed.
+Obj run_callback(Interp& interp, const std::string& where, const Callable& fn,
+                 const Args& args = {});
+
 // Counts a C++ callback (or a call from C++ into Tcl) as running for as long
 // as the scope lasts; when the outermost one ends, whatever was deferred
 // meanwhile is released.

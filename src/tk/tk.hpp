@@ -87,6 +87,13 @@
 // Timers:  tk::Handle t = tk.after(180, [this] { render(); }, path_);  // cancelled with t or path_
 // Rebuilding from inside a callback of the window itself (theme change):
 //   tk.destroy_later(page_);  build_page();        // the old page goes after this callback
+// Results from a worker thread (which never calls Tcl):
+//   auto box = tk.mailbox();
+//   std::thread([box, alive = lifetime_.watch(), this] {
+//     auto result = fetch();
+//     box->post(alive, [this, result] { show(result); });   // dropped if *this died
+//   }).detach();
+// Sorting a table:  tk::reorder_rows(tk, tree, sorted_ids);   // one call for all rows
 // A page cache:  tk::Weak<Page> cached = tk.weak(Page::create(tk, parent));
 //                if (Page* page = cached.get()) page->refresh();   // nullptr once its window died
 //
@@ -96,4 +103,6 @@
 #include "tk/error.hpp"
 #include "tk/handle.hpp"
 #include "tk/interp.hpp"
+#include "tk/mailbox.hpp"
 #include "tk/obj.hpp"
+#include "tk/tree.hpp"
