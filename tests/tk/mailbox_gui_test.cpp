@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -120,6 +121,7 @@ TEST(MailboxWithoutInterpreter, PostingWhileAndAfterTheInterpreterIsDeletedIsANo
     workers.emplace_back([box, weak = std::weak_ptr<const void>(token), &stop, &refused, &ran] {
       while (!stop) {
         if (!box->post(weak, [&ran] { ++ran; })) ++refused;
+        std::this_thread::sleep_for(std::chrono::microseconds(50));  // a busy, not a runaway, worker
       }
     });
   }
