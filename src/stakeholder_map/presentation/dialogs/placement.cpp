@@ -71,7 +71,12 @@ class Placement : public std::enable_shared_from_this<Placement> {
     const WindowSize size =
         size_.value_or(WindowSize{query("reqwidth", window_), query("reqheight", window_)});
     const ScreenPoint at = rule_(box, size.width, size.height);
-    tk_.call("wm", "geometry", window_, "+" + std::to_string(at.x) + "+" + std::to_string(at.y));
+    // Appended in place: GCC 12 warns (falsely) on chained string sums.
+    std::string where = "+";
+    where += std::to_string(at.x);
+    where += '+';
+    where += std::to_string(at.y);
+    tk_.call("wm", "geometry", window_, where);
   }
 
   tk::Interp& tk_;
