@@ -33,7 +33,11 @@ std::vector<std::string> labels_of() {
 
 // A table row's identifier: "r" and the stakeholder's position in the list
 // shown. Never blank, never repeated, never a Tcl list of several words.
-std::string row_id(std::size_t position) { return "r" + std::to_string(position); }
+std::string row_id(std::size_t position) {
+  std::string id(1, 'r');  // appended, not "r" + ...: GCC 12 warns falsely on that form
+  id += std::to_string(position);
+  return id;
+}
 
 std::optional<std::size_t> position_of(std::string_view id) {
   if (id.size() < 2 || id[0] != 'r') return std::nullopt;
