@@ -339,7 +339,7 @@ void StakeholderListView::render_keeping(const std::optional<std::string>& selec
     std::vector<std::string> ids;
     ids.reserve(shown_.size());
     for (const std::size_t i : shown_) ids.push_back(row_id(i));
-    tk_.call(tree_, "children", "", ids);
+    tk::reorder_rows(tk_, tree_, ids);
   } else {
     rebuild_rows();
   }
