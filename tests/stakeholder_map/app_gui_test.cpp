@@ -42,7 +42,10 @@ TEST(Program, OpensItsWindowAndExitsWithZeroWhenClosed) {
   EXPECT_EQ(open_and_close(program, &window), 0);
   EXPECT_EQ(window.title, "Sandikar");
   EXPECT_EQ(window.width, 1320);
-  EXPECT_EQ(window.height, 800);
+  // On X11 Tk puts the menu bar inside the outer window, above the 800
+  // pixels of content.
+  EXPECT_GE(window.height, 800);
+  EXPECT_LT(window.height, 860);
   EXPECT_EQ(window.min_width, 1040);
   EXPECT_EQ(window.min_height, 700);
 }

@@ -84,6 +84,7 @@ void Toolbar::_build_search(const CommandTable& commands) {
        .padx = 8,
        .pady = 5});
   tk_.call("pack", button.path(), "-side", "left", "-padx", tk::list(8, 0));
+  theme_button_ = button.path();
 }
 
 void Toolbar::_install_placeholder() {
@@ -113,8 +114,17 @@ void Toolbar::on_focus_out() {
 }
 
 void Toolbar::_on_var_write() {
-  if (placeholder_active_) return;
+  if (placeholder_active_ || !reporting_) return;
   if (on_search_) on_search_(search_var_.str());
+}
+
+void Toolbar::show_query(std::string_view text) {
+  if (text.empty()) return;
+  placeholder_active_ = false;
+  tk_.call(search_entry_, "configure", "-foreground", text_colour_);
+  reporting_ = false;
+  search_var_.set(text);
+  reporting_ = true;
 }
 
 std::string Toolbar::query() const { return placeholder_active_ ? std::string() : search_var_.str(); }

@@ -48,6 +48,8 @@ class Toolbar {
 
   const std::string& path() const { return path_; }
   const std::string& search_entry() const { return search_entry_; }
+  // The theme button's window; empty when the table has no "toggle_theme".
+  const std::string& theme_button() const { return theme_button_; }
   // The box's variable: holds the placeholder text while that is shown.
   const tk::Variable& search_var() const { return search_var_; }
 
@@ -56,6 +58,10 @@ class Toolbar {
 
   // Focuses the search box and selects all of its text.
   void focus_search();
+
+  // Shows `text` in the box without reporting it (the main window's search
+  // that a rebuilt toolbar takes over); the empty text keeps the placeholder.
+  void show_query(std::string_view text);
 
  private:
   Toolbar(std::string_view parent, const ThemeManager& theme, const CommandTable& commands,
@@ -78,7 +84,9 @@ class Toolbar {
   std::string text_colour_;
   tk::Variable search_var_;
   bool placeholder_active_ = false;
+  bool reporting_ = true;
   std::string search_entry_;
+  std::string theme_button_;
   tk::Handle focus_in_, focus_out_, search_trace_;
 };
 

@@ -2,53 +2,338 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <string>
+#include <vector>
 
-#include "support/fake_ports.hpp"
-#include "support/tk_fixture.hpp"
+#include "stakeholder_map/application/sample_data.hpp"
+#include "support/main_window_fixture.hpp"
 
 namespace {
 
-using stakeholder_map::application::ProjectService;
-using stakeholder_map::config::AppSettings;
-using stakeholder_map::config::Preferences;
-using stakeholder_map::presentation::MainWindow;
+using sandikar_test::MainWindowTest;
+using stakeholder_map::presentation::ThemeManager;
+using stakeholder_map::presentation::views::BaseView;
 
-class MainWindowTest : public sandikar_test::TkTest {
+class MainWindowLayoutTest : public MainWindowTest {
  protected:
-  ProjectService service{std::make_shared<sandikar_test::FakeProjectRepository>()};
-  AppSettings settings{Preferences{.window_size = {1100, 720}}};
+  std::vector<std::string> pack_slaves(const std::string& parent) {
+    return tk().call("pack", "slaves", parent).to_strings();
+  }
+  // The titles of the toplevel windows below `parent`, the root's own not
+  // among them.
+  std::vector<std::string> toplevel_titles(const std::string& parent = ".") {
+    std::vector<std::string> titles;
+    for (const std::string& child : tk().call("winfo", "children", parent).to_strings()) {
+      if (tk().call("winfo", "class", child).str() == "Toplevel") {
+        titles.push_back(tk().call("wm", "title", child).str());
+      }
+      const auto below = toplevel_titles(child);
+      titles.insert(titles.end(), below.begin(), below.end());
+    }
+    return titles;
+  }
 };
 
-TEST_F(MainWindowTest, SizesTheRootFromSettingsWithTheMinimumSize) {
-  MainWindow window(tk(), service, settings);
-  pump();
+TEST_F(MainWindowLayoutTest, SizesTheRootFromSettingsWithTheMinimumSize) {
+  open_window();
   EXPECT_EQ(tk().call("wm", "geometry", ".").str().substr(0, 8), "1100x720");
   EXPECT_EQ(tk().call("wm", "minsize", ".").to_strings(), (std::vector<std::string>{"1040", "700"}));
 }
 
-TEST_F(MainWindowTest, AppliesTheThemeNamedInSettings) {
+TEST_F(MainWindowLayoutTest, AppliesTheThemeNamedInSettings) {
   settings.theme = "gelap";
-  MainWindow window(tk(), service, settings);
+  open_window();
   EXPECT_EQ(tk().call("ttk::style", "theme", "use").str(), "clam");
-  EXPECT_EQ(cget(".", "-background"),
-            stakeholder_map::presentation::ThemeManager(tk()).apply("gelap").at("bg"));
+  EXPECT_EQ(cget(".", "-background"), ThemeManager(tk()).apply("gelap").at("bg"));
 }
 
-TEST_F(MainWindowTest, TitleFollowsTheService) {
-  MainWindow window(tk(), service, settings);
+TEST_F(MainWindowLayoutTest, TitleAndSummaryFollowTheService) {
+  open_window();
   EXPECT_EQ(tk().call("wm", "title", ".").str(), "Sandikar");
+  EXPECT_EQ(status_summary(), "Belum ada proyek");
   service.new_project("Alpha");
   EXPECT_EQ(tk().call("wm", "title", ".").str(), "*Alpha \u2014 Sandikar");
+  EXPECT_EQ(status_summary(), "0 stakeholder \u00b7 belum disimpan*");
+  service.save_project("/alpha.smap.json");
+  EXPECT_EQ(status_summary(), "0 stakeholder \u00b7 tersimpan");
   service.close_project();
   EXPECT_EQ(tk().call("wm", "title", ".").str(), "Sandikar");
+  EXPECT_EQ(status_summary(), "Belum ada proyek");
 }
 
-TEST_F(MainWindowTest, CloseButtonRunsExitWhichDestroysTheRoot) {
-  MainWindow window(tk(), service, settings);
+TEST_F(MainWindowLayoutTest, CloseButtonRunsExitWhichDestroysTheRoot) {
+  open_window();
   const std::string close_command = tk().call("wm", "protocol", ".", "WM_DELETE_WINDOW").str();
   tk().call(close_command);
+  pump();
   EXPECT_FALSE(tk().root_exists());
+}
+
+TEST_F(MainWindowLayoutTest, TclExitAsksAboutUnsavedChangesFirst) {
+  open_window();
+  service.new_project("Alpha");
+  prompts->yes_no_cancel_answers.push_back(std::nullopt);  // Batal
+  tk().call("exit");
+  pump();
+  ASSERT_TRUE(tk().root_exists());
+  EXPECT_EQ(prompts->titles(), std::vector<std::string>{"Perubahan belum disimpan"});
+}
+
+TEST_F(MainWindowLayoutTest, BuildsTheTreeInPackingOrder) {
+  auto& w = open_window();
+  const std::string root = w.root_frame();
+  EXPECT_EQ(pack_slaves("."), std::vector<std::string>{root});
+  const auto top = pack_slaves(root);
+  ASSERT_EQ(top.size(), 3u);
+  EXPECT_EQ(top[0], w.toolbar().path());
+  EXPECT_EQ(top[1], w.status().path());
+  const auto body = pack_slaves(top[2]);
+  ASSERT_EQ(body.size(), 2u);
+  EXPECT_EQ(body[0], w.sidebar().path());
+  const auto content = pack_slaves(body[1]);
+  ASSERT_EQ(content.size(), 2u);
+  EXPECT_EQ(content[1], w.views_container());
+  EXPECT_EQ(pack_slaves(content[0]).size(), 2u);  // the strip, then the panel's wrapper
+  EXPECT_EQ(cget(w.detail_chevron(), "-text"), "\u00bb");
+}
+
+TEST_F(MainWindowLayoutTest, DetailStripTogglesThePanelWithItsMessages) {
+  auto& w = open_window();
+  const std::string right = tk().call("winfo", "parent", w.detail_wrapper()).str();
+  click(w.detail_chevron());
+  EXPECT_FALSE(w.detail_visible());
+  EXPECT_EQ(pack_slaves(right).size(), 1u);
+  EXPECT_EQ(cget(w.detail_chevron(), "-text"), "\u00ab");
+  EXPECT_EQ(status_message(), "Panel detail disembunyikan");
+  type_key("d", "Control");
+  EXPECT_TRUE(w.detail_visible());
+  EXPECT_EQ(pack_slaves(right).size(), 2u);
+  EXPECT_EQ(status_message(), "Panel detail ditampilkan");
+}
+
+TEST_F(MainWindowLayoutTest, ARebuildKeepsThePageAndTheHiddenPanel) {
+  auto& w = open_window();
+  stakeholder_map::application::create_sample_project(service);
+  w.navigate("list");
+  w.toggle_detail();
+  const std::string old_root = w.root_frame();
+  w.set_theme("gelap");
+  pump();
+  EXPECT_NE(w.root_frame(), old_root);
+  EXPECT_FALSE(tk().exists(old_root));
+  EXPECT_EQ(w.active_key(), "list");
+  EXPECT_FALSE(w.detail_visible());
+  EXPECT_EQ(cget(w.detail_chevron(), "-text"), "\u00ab");
+  EXPECT_EQ(w.cached_view("dashboard"), nullptr);
+  ASSERT_NE(w.cached_view("list"), nullptr);
+  EXPECT_EQ(w.cached_view("list")->items().size(), 10u);
+  EXPECT_EQ(status_message(), "Tema: Gelap");
+}
+
+TEST_F(MainWindowLayoutTest, TheThemeButtonRebuildsFromInsideItsOwnCallback) {
+  auto& w = open_window();
+  const std::string old_root = w.root_frame();
+  click(w.toolbar().theme_button());
+  pump();
+  EXPECT_EQ(w.theme().name(), "gelap");
+  EXPECT_EQ(settings.theme, "gelap");
+  EXPECT_FALSE(tk().exists(old_root));
+  EXPECT_TRUE(tk().exists(w.root_frame()));
+  EXPECT_EQ(status_message(), "Tema: Gelap");
+}
+
+TEST_F(MainWindowLayoutTest, PagesAreMadeWhenFirstShownAndKept) {
+  auto& w = open_window();
+  EXPECT_NE(w.cached_view("dashboard"), nullptr);
+  EXPECT_EQ(w.cached_view("list"), nullptr);
+  EXPECT_EQ(w.cached_view("matrix"), nullptr);
+  EXPECT_EQ(status_message(), "Halaman: Dasbor");
+  w.navigate("matrix");
+  BaseView* matrix = w.cached_view("matrix");
+  ASSERT_NE(matrix, nullptr);
+  EXPECT_EQ(status_message(), "Halaman: Matriks Power/Interest");
+  w.navigate("list");
+  w.navigate("matrix");
+  EXPECT_EQ(w.cached_view("matrix"), matrix);
+  EXPECT_EQ(w._active_view(), matrix);
+}
+
+TEST_F(MainWindowLayoutTest, AnUnknownPageKeyChangesNothing) {
+  auto& w = open_window();
+  w.navigate("list");
+  w.navigate("settings");
+  EXPECT_EQ(w.active_key(), "list");
+  EXPECT_EQ(status_message(), "Halaman: Daftar Stakeholder");
+  EXPECT_EQ(w.cached_view("settings"), nullptr);
+}
+
+TEST_F(MainWindowLayoutTest, ASelectionOpensAHiddenPanelAndNoneEmptiesIt) {
+  auto& w = open_window();
+  stakeholder_map::application::create_sample_project(service);
+  w.navigate("list");
+  w.toggle_detail();
+  auto* list = dynamic_cast<stakeholder_map::presentation::views::StakeholderListView*>(
+      w.cached_view("list"));
+  ASSERT_NE(list, nullptr);
+  const auto first = service.get_stakeholders().front();
+  list->select(first->id);
+  ASSERT_TRUE(pump_until([&] { return w.detail().current() == first; }));
+  EXPECT_TRUE(w.detail_visible());
+}
+
+TEST_F(MainWindowLayoutTest, ThePanelForgetsAStakeholderOfAReplacedProject) {
+  auto& w = open_window();
+  stakeholder_map::application::create_sample_project(service);
+  w.detail().show(service.get_stakeholders().front());
+  service.new_project("Beta");
+  EXPECT_EQ(w.detail().current(), nullptr);
+}
+
+struct ShortcutCase {
+  const char* keysym;
+  const char* modifiers;
+  const char* asked;  // the prompt the command opens
+};
+
+class MainWindowShortcutTest : public MainWindowTest,
+                               public ::testing::WithParamInterface<ShortcutCase> {};
+
+TEST_P(MainWindowShortcutTest, RunsItsCommand) {
+  auto& w = open_window();
+  stakeholder_map::application::create_sample_project(service);
+  service.save_project("/sample.smap.json");
+  w.navigate("list");
+  auto* list = dynamic_cast<stakeholder_map::presentation::views::StakeholderListView*>(
+      w.cached_view("list"));
+  list->select(service.get_stakeholders().front()->id);
+  pump();
+  type_key(GetParam().keysym, GetParam().modifiers);
+  ASSERT_FALSE(prompts->asked.empty());
+  EXPECT_EQ(prompts->asked.back().title, GetParam().asked);
+  EXPECT_EQ(prompts->asked.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MainWindowShortcutTest,
+    ::testing::Values(ShortcutCase{"n", "Control", "Proyek Baru"},
+                      ShortcutCase{"o", "Control", "Buka Proyek"},
+                      ShortcutCase{"S", "Control-Shift", "Simpan Proyek Sebagai"},
+                      ShortcutCase{"e", "Control", "Ekspor ke CSV"},
+                      ShortcutCase{"E", "Control-Shift", "Ekspor Laporan PDF"},
+                      ShortcutCase{"i", "Control", "Impor dari CSV"},
+                      ShortcutCase{"t", "Control", "Tambah Stakeholder"},
+                      ShortcutCase{"F2", "", "Ubah Stakeholder"},
+                      ShortcutCase{"Delete", "", "Hapus stakeholder"}));
+
+TEST_F(MainWindowLayoutTest, NavigationAndToggleShortcuts) {
+  auto& w = open_window();
+  type_key("2", "Control");
+  EXPECT_EQ(w.active_key(), "list");
+  type_key("3", "Control");
+  EXPECT_EQ(w.active_key(), "matrix");
+  type_key("1", "Control");
+  EXPECT_EQ(w.active_key(), "dashboard");
+  type_key("b", "Control");
+  EXPECT_TRUE(w.sidebar().collapsed());
+  type_key("s", "Control");
+  EXPECT_EQ(status_message(), "Tidak ada proyek untuk disimpan.");
+  type_key("f", "Control");
+  EXPECT_EQ(tk().call("focus").str(), w.toolbar().search_entry());
+  type_key("F1");
+  EXPECT_EQ(toplevel_titles(), std::vector<std::string>{"Panduan \u2014 Dasbor"});
+}
+
+TEST_F(MainWindowLayoutTest, DeleteInATextFieldDeletesNoStakeholder) {
+  auto& w = open_window();
+  stakeholder_map::application::create_sample_project(service);
+  w.navigate("list");
+  type_search("abc");
+  type_key("Delete", "", w.toolbar().search_entry());
+  EXPECT_TRUE(prompts->asked.empty());
+  EXPECT_EQ(service.project()->stakeholder_count(), 10u);
+}
+
+TEST_F(MainWindowLayoutTest, KeysDoNothingWhileAModalPromptIsOpen) {
+  auto& w = open_window();
+  service.new_project("Alpha");
+  // The form is open while the user presses Ctrl+N in the main window.
+  prompts->form_answers.push_back(std::nullopt);
+  bool pressed = false;
+  prompts->on_ask = [&] {
+    if (pressed) return;
+    pressed = true;
+    type_key("n", "Control");
+  };
+  w.command_add_stakeholder();
+  EXPECT_EQ(prompts->titles(), std::vector<std::string>{"Tambah Stakeholder"});
+}
+
+TEST_F(MainWindowLayoutTest, TypingOnTheDashboardJumpsToTheList) {
+  auto& w = open_window();
+  stakeholder_map::application::create_sample_project(service);
+  type_search("a");
+  EXPECT_EQ(w.active_key(), "list");
+  EXPECT_EQ(status_message(), "Halaman: Daftar Stakeholder");
+  EXPECT_EQ(w.query(), "a");
+}
+
+TEST_F(MainWindowLayoutTest, ABurstOfTypingRendersOnceAfterTheQuietPeriod) {
+  auto& w = open_window();
+  stakeholder_map::application::create_sample_project(service);
+  w.navigate("list");
+  BaseView* list = w.cached_view("list");
+  type_search("zzz-no-match");
+  pump_for(60);
+  EXPECT_EQ(list->items().size(), 10u);  // not yet
+  ASSERT_TRUE(pump_until([&] { return list->items().empty(); }, 2000));
+}
+
+TEST_F(MainWindowLayoutTest, BlanksOnTheMatrixPageStayThere) {
+  auto& w = open_window();
+  stakeholder_map::application::create_sample_project(service);
+  w.navigate("matrix");
+  type_search("   ");
+  EXPECT_EQ(w.active_key(), "matrix");
+  pump_for(250);
+  EXPECT_EQ(w.cached_view("matrix")->items().size(), 10u);
+}
+
+TEST_F(MainWindowLayoutTest, ARebuiltSearchBoxShowsTheSearchInForce) {
+  auto& w = open_window();
+  stakeholder_map::application::create_sample_project(service);
+  type_search("a");
+  w.set_theme("gelap");
+  pump();
+  EXPECT_EQ(w.toolbar().query(), "a");
+  EXPECT_EQ(w.active_key(), "list");
+}
+
+}  // namespace
+
+namespace {
+
+// Every page of the sample project in both themes; with SANDIKAR_SHOTS set
+// to a folder, each is saved there as a PNG to look at.
+TEST_F(MainWindowLayoutTest, ShowcaseOfEveryPageInBothThemes) {
+  settings.window_size = {1320, 800};
+  auto& w = open_window();
+  stakeholder_map::application::create_sample_project(service);
+  for (const char* theme : {"terang", "gelap"}) {
+    w.set_theme(theme);
+    for (const char* page : {"dashboard", "list", "matrix"}) {
+      w.navigate(page);
+      if (std::string(page) == "list") {
+        auto* list = dynamic_cast<stakeholder_map::presentation::views::StakeholderListView*>(
+            w.cached_view("list"));
+        list->select(service.get_stakeholders()[1]->id);
+      }
+      pump_for(200);
+      EXPECT_EQ(w.active_key(), page);
+      if (const char* folder = std::getenv("SANDIKAR_SHOTS")) {
+        screenshot(std::string(folder) + "/main-" + theme + "-" + page + ".png");
+      }
+    }
+  }
 }
 
 }  // namespace

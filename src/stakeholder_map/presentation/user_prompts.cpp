@@ -1,0 +1,75 @@
+#include "stakeholder_map/presentation/user_prompts.hpp"
+
+#include <utility>
+
+#include "stakeholder_map/presentation/dialogs/stakeholder_dialog.hpp"
+
+namespace stakeholder_map::presentation {
+
+namespace {
+
+tk::Obj file_type_list(const std::vector<FileType>& types) {
+  std::vector<tk::Obj> entries;
+  entries.reserve(types.size());
+  for (const FileType& type : types) entries.push_back(tk::list(type.description, type.pattern));
+  return tk::Obj(entries);
+}
+
+}  // namespace
+
+TkUserPrompts::TkUserPrompts(std::string parent, const ThemeManager& theme)
+    : parent_(std::move(parent)), theme_(theme) {}
+
+std::string TkUserPrompts::run_file_dialog(std::string_view command,
+                                           const FileDialogRequest& request, bool save) {
+  std::vector<tk::Obj> words{tk::Obj(command), "-parent", parent_, "-title", request.title};
+  auto option = [&words](const char* name, tk::Obj value) {
+    words.emplace_back(name);
+    words.push_back(std::move(value));
+  };
+  if (!request.initial_dir.empty()) option("-initialdir", request.initial_dir);
+  if (save && !request.initial_file.empty()) option("-initialfile", request.initial_file);
+  if (save && !request.default_extension.empty()) {
+    option("-defaultextension", request.default_extension);
+  }
+  if (!request.file_types.empty()) option("-filetypes", file_type_list(request.file_types));
+  return theme_.tk().call_words(words).str();
+}
+
+std::string TkUserPrompts::ask_open_filename(const FileDialogRequest& request) {
+  return run_file_dialog("tk_getOpenFile", request, false);
+}
+
+std::string TkUserPrompts::ask_save_filename(const FileDialogRequest& request) {
+  return run_file_dialog("tk_getSaveFile", request, true);
+}
+
+void TkUserPrompts::show_info(const std::string& title, const std::string& message) {
+  dialogs::show_info(parent_, theme_, title, message);
+}
+
+void TkUserPrompts::show_error(const std::string& title, const std::string& message) {
+  dialogs::show_error(parent_, theme_, title, message);
+}
+
+bool TkUserPrompts::ask_confirm(const std::string& title, const std::string& message,
+                                const dialogs::ConfirmTexts& texts) {
+  return dialogs::ask_confirm(parent_, theme_, title, message, texts);
+}
+
+std::optional<bool> TkUserPrompts::ask_yes_no_cancel(const std::string& title,
+                                                     const std::string& message,
+                                                     const dialogs::YesNoCancelTexts& texts) {
+  return dialogs::ask_yes_no_cancel(parent_, theme_, title, message, texts);
+}
+
+std::optional<dialogs::NewProjectData> TkUserPrompts::new_project() {
+  return dialogs::NewProjectDialog::open(parent_, theme_);
+}
+
+std::optional<application::StakeholderInput> TkUserPrompts::stakeholder_form(
+    const std::string& title, const std::optional<application::StakeholderInput>& initial) {
+  return dialogs::StakeholderDialog::open(parent_, theme_, initial, title);
+}
+
+}  // namespace stakeholder_map::presentation

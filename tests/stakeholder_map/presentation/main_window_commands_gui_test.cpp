@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "stakeholder_map/application/sample_data.hpp"
+#include "stakeholder_map/domain/exceptions.hpp"
+#include "support/main_window_fixture.hpp"
+
+namespace {
+
+namespace app = stakeholder_map::application;
+using sandikar_test::MainWindowTest;
+using stakeholder_map::presentation::views::StakeholderListView;
+using Titles = std::vector<std::string>;
+
+constexpr const char* kGuard = "Perubahan belum disimpan";
+
+class CommandsTest : public MainWindowTest {
+ protected:
+  void SetUp() override { open_window(); }
+
+  // A project with a file and one unsaved change.
+  void changed_project() {
+    service.new_project("Alpha");
+    service.save_project("/alpha.smap.json");
+    service.add_stakeholder({.name = "Budi"});
+  }
+  StakeholderListView* list_page() {
+    return dynamic_cast<StakeholderListView*>(window->cached_view("list"));
+  }
+  void fail_next_repository_call() {
+    repository->failure = std::make_exception_ptr(stakeholder_map::domain::DomainError("rusak"));
+  }
+};
+
+// ---------------------------------------------------------------- the guard
+
+TEST_F(CommandsTest, ExitWithoutUnsavedChangesClosesAtOnce) {
+  service.new_project("Alpha");
+  service.save_project("/alpha.smap.json");
+  window->command_exit();
+  pump();
+  EXPECT_TRUE(prompts->asked.empty());
+  EXPECT_FALSE(tk().root_exists());
+}
+
+TEST_F(CommandsTest, ExitWithANewProjectAndACancelledSaveAsStaysOpen) {
+  service.new_project("Alpha");
+  prompts->yes_no_cancel_answers.push_back(true);  // Simpan
+  window->command_exit();
+  pump();
+  EXPECT_EQ(prompts->titles(), (Titles{kGuard, "Simpan Proyek Sebagai"}));
+  ASSERT_TRUE(tk().root_exists());
+  EXPECT_EQ(tk().call("wm", "title", ".").str(), "*Alpha \u2014 Sandikar");
+}
+
+TEST_F(CommandsTest, ExitWithAFailedSaveShowsTheErrorAndStaysOpen) {
+  changed_project();
+  prompts->yes_no_cancel_answers.push_back(true);
+  fail_next_repository_call();
+  window->command_exit();
+  pump();
+  EXPECT_EQ(prompts->titles(), (Titles{kGuard, "Gagal menyimpan"}));
+  EXPECT_EQ(prompts->asked.back().message, "rusak");
+  EXPECT_TRUE(tk().root_exists());
+}
+
+TEST_F(CommandsTest, DiscardThenCancelledNewProjectKeepsTheOldProjectUnsaved) {
+  changed_project();
+  prompts->yes_no_cancel_answers.push_back(false);  // Jangan Simpan
+  window->command_new_project();
+  EXPECT_EQ(prompts->titles(), (Titles{kGuard, "Proyek Baru"}));
+  EXPECT_EQ(service.project()->name, "Alpha");
+  EXPECT_TRUE(service.is_dirty());
+}
+
+TEST_F(CommandsTest, SaveThenCancelledNewProjectLeavesTheOldProjectSaved) {
+  changed_project();
+  prompts->yes_no_cancel_answers.push_back(true);
+  window->command_new_project();
+  EXPECT_EQ(service.project()->name, "Alpha");
+  EXPECT_FALSE(service.is_dirty());
+  EXPECT_EQ(repository->saved.back(), "/alpha.smap.json");
+}
+
+TEST_F(CommandsTest, CancelStopsEveryGuardedCommandBeforeItsDialog) {
+  changed_project();
+  for (auto command : {&stakeholder_map::presentation::MainWindow::command_new_project,
+                       &stakeholder_map::presentation::MainWindow::command_load_sample,
+                       &stakeholder_map::presentation::MainWindow::command_open_project,
+                       &stakeholder_map::presentation::MainWindow::command_close_project,
+                       &stakeholder_map::presentation::MainWindow::command_exit}) {
+    prompts->asked.clear();
+    prompts->yes_no_cancel_answers.push_back(std::nullopt);
+    ((*window).*command)();
+    pump();
+    EXPECT_EQ(prompts->titles(), Titles{kGuard});
+    ASSERT_TRUE(tk().root_exists());
+    EXPECT_EQ(service.project()->name, "Alpha");
+    EXPECT_TRUE(service.is_dirty());
+  }
+}
+
+TEST_F(CommandsTest, CloseWithoutAProjectDoesNothing) {
+  window->command_close_project();
+  EXPECT_TRUE(prompts->asked.empty());
+  EXPECT_EQ(status_message(), "Halaman: Dasbor");
+}
+
+// ---------------------------------------------------------------- project files
+
+TEST_F(CommandsTest, NewProjectShowsTheDashboardAndFlashes) {
+  window->navigate("list");
+  prompts->new_project_answers.push_back(
+      stakeholder_map::presentation::dialogs::NewProjectData{"Proyek [x] $y", "d"});
+  window->command_new_project();
+  EXPECT_EQ(service.project()->name, "Proyek [x] $y");
+  EXPECT_EQ(window->active_key(), "dashboard");
+  EXPECT_EQ(status_message(), "Proyek 'Proyek [x] $y' dibuat.");
+}
+
+TEST_F(CommandsTest, SampleShowsTheDashboardFlashesAndExplains) {
+  window->command_load_sample();
+  ASSERT_EQ(prompts->titles(), Titles{"Data contoh dimuat"});
+  const std::string name = service.project()->name;
+  EXPECT_EQ(prompts->asked[0].message,
+            "Proyek '" + name + "' dibuat dan dijadikan proyek aktif.\n" +
+                "Buka halaman Daftar Stakeholder dan Matriks Power/Interest untuk melihat 10 "
+                "stakeholder contoh beserta penilaiannya.\n\nProyek contoh ini belum disimpan; "
+                "gunakan Simpan (Ctrl+S) bila ingin menyimpannya sebagai berkas proyek.");
+  EXPECT_EQ(status_message(), "Data contoh '" + name + "' dimuat.");
+  EXPECT_TRUE(service.is_dirty());
+}
+
+TEST_F(CommandsTest, OpenAsksInTheProjectsFolderAndFlashes) {
+  service.new_project("Disk");
+  service.save_project("/disk.smap.json");
+  service.close_project();
+  prompts->file_answers.push_back("/disk.smap.json");
+  window->command_open_project();
+  ASSERT_EQ(prompts->file_requests.size(), 1u);
+  EXPECT_EQ(prompts->file_requests[0].title, "Buka Proyek");
+  EXPECT_EQ(prompts->file_requests[0].initial_dir, (home.path() / "Documents" / "Sandikar").string());
+  EXPECT_EQ(prompts->file_requests[0].file_types.front().pattern, "*.smap.json");
+  EXPECT_EQ(status_message(), "Proyek 'Disk' dibuka.");
+  EXPECT_EQ(window->active_key(), "dashboard");
+}
+
+TEST_F(CommandsTest, AFailedOpenKeepsTheOpenProject) {
+  changed_project();
+  prompts->yes_no_cancel_answers.push_back(false);
+  prompts->file_answers.push_back("/missing.smap.json");
+  window->command_open_project();
+  EXPECT_EQ(prompts->titles(), (Titles{kGuard, "Buka Proyek", "Gagal membuka proyek"}));
+  EXPECT_EQ(prompts->asked.back().message, "File proyek tidak ditemukan: /missing.smap.json");
+  EXPECT_EQ(service.project()->name, "Alpha");
+  EXPECT_TRUE(service.is_dirty());
+}
+
+TEST_F(CommandsTest, SaveWithoutAProjectOnlyFlashes) {
+  window->command_save();
+  window->command_save_as();
+  EXPECT_TRUE(prompts->asked.empty());
+  EXPECT_EQ(status_message(), "Tidak ada proyek untuk disimpan.");
+}
+
+TEST_F(CommandsTest, SaveWritesToTheKnownFileWithoutADialog) {
+  changed_project();
+  window->command_save();
+  EXPECT_TRUE(prompts->asked.empty());
+  EXPECT_EQ(status_message(), "Tersimpan di /alpha.smap.json");
+}
+
+TEST_F(CommandsTest, SaveAsProposesTheNameAsStored) {
+  window->command_load_sample();
+  prompts->file_answers.push_back("/out/contoh");
+  window->command_save_as();
+  const auto& request = prompts->file_requests.back();
+  EXPECT_EQ(request.initial_file, service.project()->name + ".smap.json");
+  EXPECT_EQ(request.default_extension, ".smap.json");
+  EXPECT_EQ(repository->saved.back(), "/out/contoh");
+  EXPECT_FALSE(service.is_dirty());
+}
+
+TEST_F(CommandsTest, CloseFlashesAndEmptiesThePage) {
+  changed_project();
+  window->navigate("matrix");
+  prompts->yes_no_cancel_answers.push_back(false);
+  window->command_close_project();
+  EXPECT_FALSE(service.has_project());
+  EXPECT_EQ(window->active_key(), "matrix");
+  EXPECT_EQ(status_message(), "Proyek ditutup.");
+  EXPECT_TRUE(window->cached_view("matrix")->items().empty());
+}
+
+// ---------------------------------------------------------------- CSV
+
+TEST_F(CommandsTest, ExportsWithoutStakeholdersOnlyFlash) {
+  window->command_export_csv();
+  service.new_project("Kosong");
+  window->command_export_csv();
+  window->command_export_report();
+  EXPECT_TRUE(prompts->asked.empty());
+  EXPECT_EQ(status_message(), "Tidak ada data untuk diekspor.");
+}
+
+TEST_F(CommandsTest, CsvExportAndImportRoundTripThroughTheCommands) {
+  window->command_load_sample();
+  type_search("zzz");  // a search does not narrow the export
+  const std::filesystem::path target = home / "daftar.txt";
+  prompts->file_answers.push_back(target.string());
+  window->command_export_csv();
+  EXPECT_EQ(prompts->file_requests.back().initial_file, service.project()->name + ".csv");
+  const std::filesystem::path written = home / "daftar.csv";
+  EXPECT_EQ(status_message(), "Diekspor ke " + written.string());
+  ASSERT_TRUE(std::filesystem::exists(written));
+
+  prompts->file_answers.push_back(written.string());
+  window->command_import_csv();
+  EXPECT_EQ(service.project()->stakeholder_count(), 20u);
+  EXPECT_EQ(window->active_key(), "list");
+  EXPECT_EQ(status_message(), "10 stakeholder diimpor dari CSV.");
+}
+
+TEST_F(CommandsTest, ImportCountsSkippedRows) {
+  service.new_project("Alpha");
+  const std::filesystem::path source = home / "baris.csv";
+  std::ofstream(source) << "Nama,Pengaruh\nA,3\n,4\nB,2\n,1\n";
+  prompts->file_answers.push_back(source.string());
+  window->command_import_csv();
+  EXPECT_EQ(status_message(),
+            "2 stakeholder diimpor dari CSV. 2 baris dilewati (tanpa nama).");
+}
+
+TEST_F(CommandsTest, ABrokenCsvFileIsReportedAndChangesNothing) {
+  service.new_project("Alpha");
+  const std::filesystem::path source = home / "rusak.csv";
+  std::ofstream(source) << "Nama\n\xff\xfe\n";
+  prompts->file_answers.push_back(source.string());
+  window->command_import_csv();
+  EXPECT_EQ(prompts->titles().back(), "Gagal impor");
+  EXPECT_EQ(service.project()->stakeholder_count(), 0u);
+  EXPECT_TRUE(tk().root_exists());
+}
+
+TEST_F(CommandsTest, ImportWithoutAProjectAsksForOne) {
+  window->command_import_csv();
+  EXPECT_EQ(prompts->titles(), Titles{"Belum ada proyek"});
+  EXPECT_EQ(prompts->asked[0].message, "Buat atau buka proyek terlebih dahulu.");
+}
+
+TEST_F(CommandsTest, AForcedSuffixAsksBeforeReplacingAnotherFile) {
+  window->command_load_sample();
+  std::ofstream(home / "x.csv") << "keep";
+  prompts->file_answers.push_back((home / "x.txt").string());
+  prompts->confirm_answers.push_back(false);
+  window->command_export_csv();
+  EXPECT_EQ(prompts->asked.back().kind, "confirm");
+  std::ifstream kept(home / "x.csv");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
+}
+
+// ---------------------------------------------------------------- stakeholders
+
+TEST_F(CommandsTest, StakeholderCommandsNeedAProject) {
+  window->command_add_stakeholder();
+  window->command_edit_stakeholder();
+  window->command_delete_stakeholder();
+  EXPECT_EQ(prompts->titles(), (Titles{"Belum ada proyek", "Belum ada proyek", "Belum ada proyek"}));
+}
+
+TEST_F(CommandsTest, EditAndDeleteNeedAStakeholder) {
+  service.new_project("Alpha");
+  window->command_edit_stakeholder();
+  EXPECT_EQ(status_message(), "Pilih stakeholder terlebih dahulu.");
+  window->command_delete_stakeholder();
+  EXPECT_TRUE(prompts->asked.empty());
+}
+
+TEST_F(CommandsTest, AddShowsTheListSelectsAndFlashes) {
+  service.new_project("Alpha");
+  prompts->form_answers.push_back(app::StakeholderInput{.name = "Siti [exec rm]"});
+  window->command_add_stakeholder();
+  EXPECT_EQ(window->active_key(), "list");
+  ASSERT_NE(list_page()->selected_stakeholder(), nullptr);
+  EXPECT_EQ(list_page()->selected_stakeholder()->name, "Siti [exec rm]");
+  EXPECT_EQ(status_message(), "Stakeholder 'Siti [exec rm]' ditambahkan.");
+}
+
+TEST_F(CommandsTest, ARefusedAddShowsTheDomainError) {
+  service.new_project("Alpha");
+  prompts->form_answers.push_back(app::StakeholderInput{.name = "X", .influence = 9});
+  window->command_add_stakeholder();
+  EXPECT_EQ(prompts->titles().back(), "Gagal");
+  EXPECT_EQ(service.project()->stakeholder_count(), 0u);
+}
+
+TEST_F(CommandsTest, EditFromTheDashboardActsOnThePanelsStakeholder) {
+  service.new_project("Alpha");
+  const auto s = service.add_stakeholder({.name = "Budi"});
+  window->detail().show(s);
+  prompts->form_answers.push_back(app::StakeholderInput{.name = "Budi Baru"});
+  window->command_edit_stakeholder();
+  ASSERT_EQ(prompts->form_initials.size(), 1u);
+  EXPECT_EQ(prompts->form_initials[0]->name, "Budi");
+  EXPECT_EQ(s->name, "Budi Baru");
+  EXPECT_EQ(window->detail().current(), s);
+  EXPECT_EQ(status_message(), "Stakeholder 'Budi Baru' diperbarui.");
+}
+
+TEST_F(CommandsTest, DeleteAsksAndEmptiesThePanel) {
+  service.new_project("Alpha");
+  const auto s = service.add_stakeholder({.name = "Budi"});
+  window->detail().show(s);
+  prompts->confirm_answers.push_back(false);
+  window->command_delete_stakeholder();
+  EXPECT_EQ(service.project()->stakeholder_count(), 1u);
+  prompts->confirm_answers.push_back(true);
+  window->command_delete_stakeholder();
+  EXPECT_EQ(prompts->asked.back().message, "Hapus 'Budi' dari proyek?");
+  EXPECT_EQ(service.project()->stakeholder_count(), 0u);
+  EXPECT_EQ(window->detail().current(), nullptr);
+  EXPECT_EQ(status_message(), "Stakeholder dihapus.");
+}
+
+TEST_F(CommandsTest, DeleteWithoutConfirmationWhenTheSettingIsOff) {
+  settings.confirm_on_delete = false;
+  service.new_project("Alpha");
+  window->detail().show(service.add_stakeholder({.name = "Budi"}));
+  window->command_delete_stakeholder();
+  EXPECT_TRUE(prompts->asked.empty());
+  EXPECT_EQ(service.project()->stakeholder_count(), 0u);
+}
+
+// ---------------------------------------------------------------- look and information
+
+TEST_F(CommandsTest, StatisticsAndPreferencesBoxes) {
+  window->command_show_statistics();
+  EXPECT_EQ(prompts->asked.back().title, "Statistik");
+  EXPECT_EQ(prompts->asked.back().message, "Belum ada proyek aktif.");
+  window->command_load_sample();
+  type_search("zzz");
+  window->command_show_statistics();
+  EXPECT_EQ(prompts->asked.back().title, "Statistik Proyek");
+  EXPECT_EQ(prompts->asked.back().message.substr(0, 22), "Total stakeholder : 10");
+  window->command_toggle_theme();
+  window->command_preferences();
+  EXPECT_EQ(prompts->asked.back().message.substr(0, 21), "Tema          : Gelap");
+}
+
+TEST_F(CommandsTest, ChoosingTheThemeInUseStillRebuildsAndFlashes) {
+  const std::string old_root = window->root_frame();
+  window->set_theme("terang");
+  pump();
+  EXPECT_NE(window->root_frame(), old_root);
+  EXPECT_EQ(status_message(), "Tema: Terang");
+}
+
+}  // namespace

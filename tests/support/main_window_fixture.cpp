@@ -1,0 +1,43 @@
+#include "support/main_window_fixture.hpp"
+
+namespace sandikar_test {
+
+namespace pres = stakeholder_map::presentation;
+
+pres::MainWindow& MainWindowTest::open_window() {
+  auto scripted = std::make_unique<ScriptedPrompts>();
+  prompts = scripted.get();
+  window = std::make_unique<pres::MainWindow>(tk(), service, settings, std::move(scripted));
+  pump();
+  return *window;
+}
+
+std::string MainWindowTest::status_message() {
+  return cget(window->status().message_label(), "-text");
+}
+
+std::string MainWindowTest::status_summary() {
+  return cget(window->status().summary_label(), "-text");
+}
+
+void MainWindowTest::type_key(std::string_view keysym, std::string_view modifiers,
+                              std::string_view focus) {
+  const std::string target = focus.empty() ? window->root_frame() : std::string(focus);
+  int state = 0;
+  if (modifiers.find("Control") != std::string_view::npos) state |= 4;
+  if (modifiers.find("Shift") != std::string_view::npos) state |= 1;
+  tk().call("focus", "-force", target);
+  pump();
+  tk().call("event", "generate", target, "<KeyPress>", "-keysym", keysym, "-state", state);
+  tk().call("event", "generate", target, "<KeyRelease>", "-keysym", keysym, "-state", state);
+  pump();
+}
+
+void MainWindowTest::type_search(std::string_view text) {
+  const std::string entry = window->toolbar().search_entry();
+  tk().call("focus", "-force", entry);
+  pump();
+  tk().call(entry, "insert", "end", text);
+}
+
+}  // namespace sandikar_test

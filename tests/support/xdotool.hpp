@@ -1,0 +1,25 @@
+#pragma once
+
+// Drives another program's windows on $DISPLAY as a user at the keyboard
+// would, through xdotool (X's test extension: real key and button events).
+
+#include <string>
+#include <vector>
+
+namespace sandikar_test {
+
+// Runs xdotool with `args`, waits for it and returns what it printed;
+// throws std::runtime_error when it fails.
+std::string xdotool(const std::vector<std::string>& args);
+
+// The id of the first window whose title is exactly `title`,
+// waiting up to timeout_ms; 0 when none appeared.
+unsigned long wait_for_title(const std::string& title, int timeout_ms);
+
+// Gives the window the keyboard focus, then types `keys` one chord at a time
+// ("ctrl+o", "Return") or text (anything else is typed as it is).
+void focus_window(unsigned long window);
+void press(const std::string& chord);
+void type_text(const std::string& text);
+
+}  // namespace sandikar_test
