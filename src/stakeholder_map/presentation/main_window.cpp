@@ -76,9 +76,10 @@ void MainWindow::_route_tcl_exit() {
 
 void MainWindow::_rebuild_layout() {
   if (!_root_frame.empty()) {
-    // The theme button that asked for the rebuild belongs to the old tree;
-    // it touches nothing of its own once its command has run.
-    root_.call("destroy", _root_frame);
+    // The theme button that asked for the rebuild belongs to the old tree:
+    // the tree is taken down once that button's callback has returned.
+    root_.call("pack", "forget", _root_frame);
+    root_.destroy_later(_root_frame);
   }
   _views.clear();
   const Palette& colors = theme_.colors();

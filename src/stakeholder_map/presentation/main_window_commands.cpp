@@ -238,7 +238,7 @@ void MainWindow::command_close_project() {
 
 void MainWindow::command_exit() {
   if (!_confirm_discard()) return;
-  root_.call("destroy", ".");
+  root_.destroy_later(".");
 }
 
 // ---------------------------------------------------------------- CSV and report

@@ -27,13 +27,13 @@ std::string TkUserPrompts::run_file_dialog(std::string_view command,
     words.emplace_back(name);
     words.push_back(std::move(value));
   };
-  if (!request.initial_dir.empty()) option("-initialdir", request.initial_dir);
+  if (!request.initial_dir.empty()) option("-initialdir", tk::path_obj(request.initial_dir));
   if (save && !request.initial_file.empty()) option("-initialfile", request.initial_file);
   if (save && !request.default_extension.empty()) {
     option("-defaultextension", request.default_extension);
   }
   if (!request.file_types.empty()) option("-filetypes", file_type_list(request.file_types));
-  return theme_.tk().call_words(words).str();
+  return tk::path_of(theme_.tk().call_words(words)).string();
 }
 
 std::string TkUserPrompts::ask_open_filename(const FileDialogRequest& request) {
