@@ -88,20 +88,24 @@ void UpdateWindow::_download_update() {
     set_status("[!] Metadata rilis tidak memuat alamat berkas.", "danger");
     return;
   }
-  // The worker only pushes plain values into the queue; the window takes
-  // them on the Tcl thread while it lives, and drops them with itself.
-  auto events = std::make_shared<ThreadQueue<DownloadEvent>>();
+  // The worker only posts: each step runs on the Tcl thread, in order, and
+  // only while this window lives; once it is closed they are dropped.
+  const std::shared_ptr<tk::Mailbox> box = tk_.mailbox();
+  const std::weak_ptr<const void> alive = tk_.weak(*this).token();
   updates::DownloadCallbacks callbacks{
       .on_progress =
-          [events](std::uint64_t received, std::uint64_t total) {
-            events->push({.kind = DownloadEvent::Kind::progress, .percent = updates::download_percent(received, total)});
+          [box, alive, this](std::uint64_t received, std::uint64_t total) {
+            const int percent = updates::download_percent(received, total);
+            box->post(alive, [this, percent] { set_status("Mengunduh... " + std::to_string(percent) + "%", "muted"); });
           },
-      .on_saved = [events](const std::filesystem::path& saved) {
-        events->push({.kind = DownloadEvent::Kind::saved, .saved = saved});
-      },
-      .on_failed = [events](const std::string& error) {
-        events->push({.kind = DownloadEvent::Kind::failed, .error = error});
-      }};
+      .on_saved =
+          [box, alive, this](const std::filesystem::path& saved) {
+            box->post(alive, [this, saved] { _unduhan_selesai(saved); });
+          },
+      .on_failed =
+          [box, alive, this](const std::string& error) {
+            box->post(alive, [this, error] { _unduhan_gagal(error); });
+          }};
   try {
     services_.downloads.start(info_.download_url(), info_.version(), services_.download_folder(),
                               std::move(callbacks), services_.download_options);
@@ -113,24 +117,6 @@ void UpdateWindow::_download_update() {
   _unduh_jalan = true;
   _set_button_text("Mengunduh...");
   set_status("Menyiapkan unduhan...", "muted");
-  poll_ = tk_.after(DOWNLOAD_POLL_MS, [this, events] { _poll_download(events); });
-}
-
-void UpdateWindow::_poll_download(const std::shared_ptr<ThreadQueue<DownloadEvent>>& events) {
-  while (auto event = events->try_pop()) {
-    switch (event->kind) {
-      case DownloadEvent::Kind::progress:
-        set_status("Mengunduh... " + std::to_string(event->percent) + "%", "muted");
-        break;
-      case DownloadEvent::Kind::saved:
-        _unduhan_selesai(event->saved);
-        return;
-      case DownloadEvent::Kind::failed:
-        _unduhan_gagal(event->error);
-        return;
-    }
-  }
-  poll_ = tk_.after(DOWNLOAD_POLL_MS, [this, events] { _poll_download(events); });
 }
 
 void UpdateWindow::_unduhan_selesai(const std::filesystem::path& saved) {

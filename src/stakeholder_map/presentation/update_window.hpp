@@ -5,7 +5,8 @@
 // on a worker thread, then offers to open that folder ("Buka Folder"), or to
 // try again after a failure ("Coba Lagi"). The package is never opened or
 // run. Closing the window does not stop its download; the window's updates
-// are dropped from then on.
+// are dropped from then on. Steps of a download reach the window through
+// the interpreter's mailbox.
 
 #include <filesystem>
 #include <functional>
@@ -17,7 +18,6 @@
 #include "stakeholder_map/application/dto.hpp"
 #include "stakeholder_map/infrastructure/updates/release_download.hpp"
 #include "stakeholder_map/presentation/theme.hpp"
-#include "stakeholder_map/presentation/thread_queue.hpp"
 #include "tk/tk.hpp"
 
 namespace stakeholder_map::presentation {
@@ -55,18 +55,6 @@ struct UpdateWindowServices {
   infrastructure::updates::DownloadOptions download_options{};
 };
 
-// One step of a download, as the worker thread reports it.
-struct DownloadEvent {
-  enum class Kind { progress, saved, failed };
-  Kind kind = Kind::progress;
-  int percent = 0;
-  std::filesystem::path saved{};
-  std::string error{};
-};
-
-// How often the window takes the steps of its download.
-inline constexpr int DOWNLOAD_POLL_MS = 120;
-
 // Belongs to its window and goes with it.
 class UpdateWindow {
  public:
@@ -86,7 +74,6 @@ class UpdateWindow {
                std::string_view running_version, UpdateWindowServices services);
   void build(const std::string& body, std::string_view running_version);
   void _download_update();
-  void _poll_download(const std::shared_ptr<ThreadQueue<DownloadEvent>>& events);
   void _unduhan_selesai(const std::filesystem::path& saved);
   void _unduhan_gagal(const std::string& error);
   void set_status(std::string_view text, std::string_view color_key);
@@ -101,7 +88,6 @@ class UpdateWindow {
   IconButton* button_ = nullptr;
   std::string status_;
   bool _unduh_jalan = false;
-  tk::Handle poll_;
   std::vector<tk::Handle> handles_;
 };
 
