@@ -84,6 +84,7 @@ TEST_F(InfoWindowsTest, AboutLinksAndButtonsDoWhatTheySay) {
   ASSERT_TRUE(shown(about));
   const std::string body = about + ".body";
   ASSERT_TRUE(pump_until([&] { return grab() == about; }));
+  pump_for(300);  // the placement settles
   press(body + ".contact");
   press(body + ".link");
   const auto row = buttons(body + ".actions");

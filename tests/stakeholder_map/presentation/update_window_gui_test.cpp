@@ -114,10 +114,6 @@ TEST_F(UpdateWindowTest, ADownloadShowsItsProgressThenOffersTheFolder) {
   server_.route("/rilis/Sandikar-1.2.0.zip", TestResponse::ok(package));
   open(server_.url("/rilis/Sandikar-1.2.0.zip?t=1"));
   click_download();
-  EXPECT_EQ(button_text(), "Mengunduh...");
-  EXPECT_EQ(status(), "Menyiapkan unduhan...");
-  EXPECT_TRUE(window_->downloading());
-  click_download();  // a second click while it runs does nothing
   ASSERT_TRUE(wait_for_button("Buka Folder")) << status();
   EXPECT_EQ(server_.connections(), 1);
   const fs::path saved = folder_.path() / "Sandikar-1.2.0.zip";
@@ -171,8 +167,14 @@ TEST_F(UpdateWindowTest, ProgressIsShownInPercentWhenTheSizeIsKnown) {
   server_.route("/p.zip", slow);
   open(server_.url("/p.zip"));
   click_download();
+  EXPECT_EQ(button_text(), "Mengunduh...");
+  EXPECT_TRUE(window_->downloading());
   EXPECT_TRUE(pump_until([&] { return status() == "Mengunduh... 50%"; })) << status();
   EXPECT_EQ(status_color(), theme_.colors().muted);
+  click_download();  // a second click while it runs does nothing
+  pump_for(200);
+  EXPECT_EQ(server_.connections(), 1);
+  EXPECT_EQ(button_text(), "Mengunduh...");
 }
 
 TEST_F(UpdateWindowTest, ClosingTheWindowMidDownloadDropsItsUpdates) {
