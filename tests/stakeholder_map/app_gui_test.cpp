@@ -4,9 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/program_runner.hpp"
+#include "support/scoped_env.hpp"
+#include "support/temp_dir.hpp"
 #include "support/test_paths.hpp"
 #include "support/x11_icons.hpp"
 #include "support/x11_windows.hpp"
@@ -36,7 +40,23 @@ int open_and_close(RunningProgram& program, sandikar_test::TopLevelWindow* seen 
   return program.wait_exit(kStartTimeoutMs).value_or(-2);
 }
 
-TEST(Program, OpensItsWindowAndExitsWithZeroWhenClosed) {
+// The program runs with a home and data folder of its own, seen before: the
+// first-run About and the donation reminder stay away, and nothing is
+// written into the home of whoever runs the tests.
+class Program : public ::testing::Test {
+ protected:
+  Program() {
+    const auto data = home.path() / "appdata" / "Sandikar";
+    std::filesystem::create_directories(data);
+    std::ofstream(data / ".first_run_done") << "1.0.0";
+    std::ofstream(data / ".usage_ping") << R"({"nag": 2})";
+  }
+  sandikar_test::TempDir home;
+  sandikar_test::ScopedEnv home_env{"HOME", home.path().string()};
+  sandikar_test::ScopedEnv data_env{"APPDATA", (home.path() / "appdata").string()};
+};
+
+TEST_F(Program, OpensItsWindowAndExitsWithZeroWhenClosed) {
   RunningProgram program(sandikar_test::program());
   sandikar_test::TopLevelWindow window;
   EXPECT_EQ(open_and_close(program, &window), 0);
@@ -50,7 +70,7 @@ TEST(Program, OpensItsWindowAndExitsWithZeroWhenClosed) {
   EXPECT_EQ(window.min_height, 700);
 }
 
-TEST(Program, OffersItsDrawnLogoAsWindowIcon) {
+TEST_F(Program, OffersItsDrawnLogoAsWindowIcon) {
   RunningProgram program(sandikar_test::program());
   X11Windows display;
   const auto window = display.wait_for_window("Sandikar", kStartTimeoutMs);
@@ -61,7 +81,7 @@ TEST(Program, OffersItsDrawnLogoAsWindowIcon) {
   EXPECT_EQ(program.wait_exit(kStartTimeoutMs), 0);
 }
 
-TEST(Program, LogsStartThenEndOnStandardError) {
+TEST_F(Program, LogsStartThenEndOnStandardError) {
   RunningProgram program(sandikar_test::program());
   ASSERT_EQ(open_and_close(program), 0);
   const std::string log = program.error_output();
@@ -73,7 +93,7 @@ TEST(Program, LogsStartThenEndOnStandardError) {
   EXPECT_EQ(log.find('\n'), log.find(kStartLine) + kStartLine.size()) << "start line comes first";
 }
 
-TEST(Program, WithoutDisplayReportsTheErrorAndExitsWithOne) {
+TEST_F(Program, WithoutDisplayReportsTheErrorAndExitsWithOne) {
   RunningProgram program(sandikar_test::program(), ProgramStart{.without_display = true});
   EXPECT_EQ(program.wait_exit(kStartTimeoutMs), 1);
   const std::string log = program.error_output();
@@ -83,12 +103,12 @@ TEST(Program, WithoutDisplayReportsTheErrorAndExitsWithOne) {
   EXPECT_THAT(log, Not(HasSubstr("Aplikasi ditutup")));
 }
 
-TEST(Program, StartsWithoutStandardStreams) {
+TEST_F(Program, StartsWithoutStandardStreams) {
   RunningProgram program(sandikar_test::program(), ProgramStart{.without_standard_streams = true});
   EXPECT_EQ(open_and_close(program), 0);
 }
 
-TEST(Program, WithoutStandardStreamsOrDisplayStillEndsWithOne) {
+TEST_F(Program, WithoutStandardStreamsOrDisplayStillEndsWithOne) {
   RunningProgram program(sandikar_test::program(),
                          ProgramStart{.without_display = true, .without_standard_streams = true});
   EXPECT_EQ(program.wait_exit(kStartTimeoutMs), 1);

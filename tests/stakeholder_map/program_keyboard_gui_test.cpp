@@ -78,7 +78,10 @@ class ProgramKeyboardTest : public ::testing::Test {
     for (int attempt = 0; attempt < 20; ++attempt) {
       focus_window(main_window);
       press(chord);
-      if (const unsigned long opened = wait_for_title(title, 3000)) return opened;
+      if (const unsigned long opened = wait_for_title(title, 3000)) {
+        // Keys go to the new window once it holds the focus.
+        return focus_window(opened) ? opened : 0;
+      }
     }
     return 0;
   }

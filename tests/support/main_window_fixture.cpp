@@ -1,10 +1,19 @@
 #include "support/main_window_fixture.hpp"
 
+#include <filesystem>
+#include <fstream>
+
 namespace sandikar_test {
 
 namespace pres = stakeholder_map::presentation;
 
 pres::MainWindow& MainWindowTest::open_window() {
+  if (started_before) {
+    const auto data = home.path() / "appdata" / "Sandikar";
+    std::filesystem::create_directories(data);
+    std::ofstream(data / ".first_run_done") << "1.0.0";
+    std::ofstream(data / ".usage_ping") << R"({"nag": 2})";
+  }
   auto scripted = std::make_unique<ScriptedPrompts>();
   prompts = scripted.get();
   window = std::make_unique<pres::MainWindow>(tk(), service, settings, std::move(scripted));

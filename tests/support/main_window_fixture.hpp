@@ -34,6 +34,9 @@ class MainWindowTest : public TkTest {
   // The window's search box receives `text` as typed.
   void type_search(std::string_view text);
 
+  // Whether the window starts as in an installation started twice before
+  // (no first-run About, no donation reminder); tests of those starts clear it.
+  bool started_before = true;
   TempDir home;
   ScopedEnv home_env{"HOME", home.path().string()};
   ScopedEnv data_env{"APPDATA", (home.path() / "appdata").string()};

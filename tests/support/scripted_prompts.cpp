@@ -39,6 +39,11 @@ void ScriptedPrompts::show_error(const std::string& title, const std::string& me
   if (on_ask) on_ask();
 }
 
+void ScriptedPrompts::show_warning(const std::string& title, const std::string& message) {
+  asked.push_back({"warning", title, message});
+  if (on_ask) on_ask();
+}
+
 bool ScriptedPrompts::ask_confirm(const std::string& title, const std::string& message,
                                   const pres::dialogs::ConfirmTexts&) {
   asked.push_back({"confirm", title, message});

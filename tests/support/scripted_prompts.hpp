@@ -18,7 +18,7 @@ namespace pres = stakeholder_map::presentation;
 class ScriptedPrompts final : public pres::UserPrompts {
  public:
   // One question the window asked: its kind ("open", "save", "info",
-  // "error", "confirm", "yes_no_cancel", "new_project", "form"), title and
+  // "error", "warning", "confirm", "yes_no_cancel", "new_project", "form"), title and
   // message (for forms the window title).
   struct Asked {
     std::string kind, title, message;
@@ -45,6 +45,7 @@ class ScriptedPrompts final : public pres::UserPrompts {
   std::string ask_save_filename(const pres::FileDialogRequest& request) override;
   void show_info(const std::string& title, const std::string& message) override;
   void show_error(const std::string& title, const std::string& message) override;
+  void show_warning(const std::string& title, const std::string& message) override;
   bool ask_confirm(const std::string& title, const std::string& message,
                    const pres::dialogs::ConfirmTexts& texts) override;
   std::optional<bool> ask_yes_no_cancel(const std::string& title, const std::string& message,

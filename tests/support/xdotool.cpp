@@ -47,10 +47,10 @@ std::string xdotool(const std::vector<std::string>& args) {
 unsigned long wait_for_title(const std::string& title, int timeout_ms) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   // xdotool's own name search misreads titles beyond ASCII: compare each
-  // visible window's name as it reports it.
+  // window's name as it reports it.
   while (std::chrono::steady_clock::now() < end) {
     try {
-      std::istringstream ids(xdotool({"search", "--onlyvisible", "--name", "."}));
+      std::istringstream ids(xdotool({"search", "--name", "."}));
       for (std::string id; std::getline(ids, id);) {
         if (xdotool({"getwindowname", id}) == title + "\n") return std::stoul(id);
       }
@@ -62,8 +62,18 @@ unsigned long wait_for_title(const std::string& title, int timeout_ms) {
   return 0;
 }
 
-void focus_window(unsigned long window) {
-  xdotool({"windowfocus", "--sync", std::to_string(window)});
+bool focus_window(unsigned long window, int timeout_ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  // A window that is not mapped yet cannot take the focus: try again.
+  while (std::chrono::steady_clock::now() < end) {
+    try {
+      xdotool({"windowfocus", "--sync", std::to_string(window)});
+      return true;
+    } catch (const std::runtime_error&) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  return false;
 }
 
 void press(const std::string& chord) { xdotool({"key", "--clearmodifiers", chord}); }

@@ -16,9 +16,10 @@ std::string xdotool(const std::vector<std::string>& args);
 // waiting up to timeout_ms; 0 when none appeared.
 unsigned long wait_for_title(const std::string& title, int timeout_ms);
 
-// Gives the window the keyboard focus, then types `keys` one chord at a time
-// ("ctrl+o", "Return") or text (anything else is typed as it is).
-void focus_window(unsigned long window);
+// Gives the window the keyboard focus once it can take it; false when it
+// could not within timeout_ms.
+bool focus_window(unsigned long window, int timeout_ms = 10000);
+// A key chord such as "ctrl+o" or "Return", and text typed as it is.
 void press(const std::string& chord);
 void type_text(const std::string& text);
 

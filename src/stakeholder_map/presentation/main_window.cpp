@@ -51,6 +51,11 @@ MainWindow::MainWindow(tk::Interp& root, application::ProjectService& service,
   service_.subscribe([this] { _on_service_change(); });
   _on_service_change();
   menu_job_ = root_.after_idle([this] { _build_menu(); });
+  if (settings_.auto_check_update) _check_job = root_.after(2000, [this] { command_check_update(true); });
+  _maybe_show_about_on_first_run();
+  settings_.record_use();
+  if (const auto event = settings_.usage_ping_event()) _start_usage_report(*event);
+  _maybe_show_donation_nag();
 }
 
 MainWindow::~MainWindow() = default;
@@ -266,6 +271,9 @@ CommandTable MainWindow::_menu_commands() {
       {"show_statistics", [this] { command_show_statistics(); }},
       {"preferences", [this] { command_preferences(); }},
       {"show_guide", [this] { command_show_guide(); }},
+      {"check_update", [this] { command_check_update(); }},
+      {"show_license", [this] { command_show_license(); }},
+      {"show_about", [this] { command_show_about(); }},
   };
 }
 

@@ -17,7 +17,10 @@
 #include <vector>
 
 #include "stakeholder_map/application/services/project_service.hpp"
+#include "stakeholder_map/config/constants.hpp"
 #include "stakeholder_map/config/settings.hpp"
+#include "stakeholder_map/infrastructure/worker_thread.hpp"
+#include "stakeholder_map/platform/shell_open.hpp"
 #include "stakeholder_map/presentation/command_table.hpp"
 #include "stakeholder_map/presentation/menu.hpp"
 #include "stakeholder_map/presentation/sidebar.hpp"
@@ -25,7 +28,9 @@
 #include "stakeholder_map/presentation/theme.hpp"
 #include "stakeholder_map/presentation/toolbar.hpp"
 #include "stakeholder_map/presentation/user_prompts.hpp"
+#include "stakeholder_map/presentation/update_window.hpp"
 #include "stakeholder_map/presentation/views.hpp"
+#include "stakeholder_map/presentation/window_parts.hpp"
 #include "tk/tk.hpp"
 
 namespace stakeholder_map::presentation {
@@ -82,6 +87,29 @@ class MainWindow {
   void command_show_statistics();
   void command_preferences();
   void command_show_guide();
+  // ---- release check, About, licence, support page
+  // Checks for a newer release on a worker thread and shows the outcome; a
+  // silent check shows only a newer release. Ignored while one runs.
+  void command_check_update(bool silent = false);
+  void command_show_license();
+  void command_show_about();
+  void open_support();
+  void show_donation_nag();
+
+  // Where the release check and the usage report go, and how addresses and
+  // folders are opened. Tests point them elsewhere right after construction;
+  // the usage report of the start has taken its address by then.
+  struct NetworkServices {
+    std::string update_url{config::UPDATE_URL};
+    std::string usage_url{config::USAGE_URL};
+    AddressOpener open_address = [](const std::string& address) { platform::open_address(address); };
+    std::function<void(const std::filesystem::path&)> open_folder = [](const std::filesystem::path& folder) {
+      platform::open_folder(folder);
+    };
+  };
+  NetworkServices& network() { return network_; }
+  bool update_running() const { return _update_running; }
+  bool about_shown_on_start() const { return _about_shown_on_start; }
 
   // The command tables the chrome is given; new ones on every call.
   CommandTable _menu_commands();
@@ -161,6 +189,18 @@ class MainWindow {
   // The commands of these keys, guarded, for the toolbar and the sidebar.
   CommandTable _guarded_commands(std::initializer_list<std::string_view> keys);
   void _on_delete_key(const std::string& focus);
+  // ---- release check, usage report, first run (main_window_updates.cpp)
+  void _poll_update(bool silent);
+  void _handle_update_result(const application::UpdateCheckResult& result, bool silent);
+  void _show_update_dialog(const application::UpdateInfo& info, const std::string& versi_lokal);
+  void _start_usage_report(const std::string& event);
+  // The body of the "usage-report" thread: uses nothing of the window but
+  // the settings.
+  void _report_usage(const std::string& event, const std::string& url,
+                     const infrastructure::Cancellation& cancellation);
+  std::filesystem::path _first_run_flag_path();
+  void _maybe_show_about_on_first_run();
+  void _maybe_show_donation_nag();
 
   tk::Interp& root_;
   application::ProjectService& service_;
@@ -196,6 +236,21 @@ class MainWindow {
   // The window icon's images, first one first; empty when the window kept
   // Tk's own icon.
   std::vector<std::string> app_icon_;
+
+  NetworkServices network_;
+  bool _update_running = false;
+  // The check's result, handed over by the worker through the mailbox and
+  // taken by the 120 ms poll.
+  std::optional<application::UpdateCheckResult> _update_result;
+  bool _about_shown_on_start = false;
+  tk::Handle _update_poll;
+  tk::Handle _check_job;
+  tk::Handle _about_job;
+  tk::Handle _nag_job;
+  // Last, so that they go first: each cancels its work and waits for it.
+  ReleaseDownloads _downloads;
+  std::unique_ptr<infrastructure::WorkerThread> _update_check;
+  std::unique_ptr<infrastructure::WorkerThread> _usage_report;
   tk::Lifetime lifetime_;
 };
 

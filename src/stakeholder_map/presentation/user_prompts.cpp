@@ -52,6 +52,10 @@ void TkUserPrompts::show_error(const std::string& title, const std::string& mess
   dialogs::show_error(parent_, theme_, title, message);
 }
 
+void TkUserPrompts::show_warning(const std::string& title, const std::string& message) {
+  dialogs::show_warning(parent_, theme_, title, message);
+}
+
 bool TkUserPrompts::ask_confirm(const std::string& title, const std::string& message,
                                 const dialogs::ConfirmTexts& texts) {
   return dialogs::ask_confirm(parent_, theme_, title, message, texts);

@@ -43,6 +43,7 @@ class UserPrompts {
 
   virtual void show_info(const std::string& title, const std::string& message) = 0;
   virtual void show_error(const std::string& title, const std::string& message) = 0;
+  virtual void show_warning(const std::string& title, const std::string& message) = 0;
   virtual bool ask_confirm(const std::string& title, const std::string& message,
                            const dialogs::ConfirmTexts& texts) = 0;
   virtual std::optional<bool> ask_yes_no_cancel(const std::string& title,
@@ -64,6 +65,7 @@ class TkUserPrompts final : public UserPrompts {
   std::string ask_save_filename(const FileDialogRequest& request) override;
   void show_info(const std::string& title, const std::string& message) override;
   void show_error(const std::string& title, const std::string& message) override;
+  void show_warning(const std::string& title, const std::string& message) override;
   bool ask_confirm(const std::string& title, const std::string& message,
                    const dialogs::ConfirmTexts& texts) override;
   std::optional<bool> ask_yes_no_cancel(const std::string& title, const std::string& message,
