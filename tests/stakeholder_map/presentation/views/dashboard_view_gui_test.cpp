@@ -121,9 +121,9 @@ TEST_F(DashboardGui, NarrowWindowKeepsTheMinimumWrapLengths) {
 }
 
 // Builds the page in both themes, empty and with the sample; with
-// SANDIKAR_SCREENSHOT_DIR set, saves each as a PNG there to look at.
+// SANDIKAR_SHOTS set, saves each as a PNG there to look at.
 TEST_F(DashboardGui, SampleInBothThemes) {
-  const char* folder = std::getenv("SANDIKAR_SCREENSHOT_DIR");
+  const char* folder = std::getenv("SANDIKAR_SHOTS");
   for (const std::string theme_name : {"terang", "gelap"}) {
     service_.close_project();
     auto& page = build(theme_name);

@@ -254,9 +254,9 @@ TEST_F(DetailPanelGui, DestroyedWhileThePointerIsInsideLeavesNoWheelBinding) {
 }
 
 // Builds the empty and the filled panel in both themes; with
-// SANDIKAR_SCREENSHOT_DIR set, saves each as a PNG there to look at.
+// SANDIKAR_SHOTS set, saves each as a PNG there to look at.
 TEST_F(DetailPanelGui, EmptyAndFilledInBothThemes) {
-  const char* folder = std::getenv("SANDIKAR_SCREENSHOT_DIR");
+  const char* folder = std::getenv("SANDIKAR_SHOTS");
   stakeholder_map::application::ProjectService service(
       std::make_shared<sandikar_test::FakeProjectRepository>());
   const auto sample = stakeholder_map::application::create_sample_project(service);

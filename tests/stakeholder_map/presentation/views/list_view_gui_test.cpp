@@ -319,9 +319,9 @@ TEST_F(ListViewGui, TagFilterFallsBackWhenItsTagLeavesAndSemuaIsChoosable) {
 }
 
 // Shows the sample in both themes, sorted and with a row selected; with
-// SANDIKAR_SCREENSHOT_DIR set, saves each as a PNG there to look at.
+// SANDIKAR_SHOTS set, saves each as a PNG there to look at.
 TEST_F(ListViewGui, SampleInBothThemes) {
-  const char* folder = std::getenv("SANDIKAR_SCREENSHOT_DIR");
+  const char* folder = std::getenv("SANDIKAR_SHOTS");
   sa::create_sample_project(service_);
   for (const std::string theme_name : {"terang", "gelap"}) {
     auto& page = build(theme_name);
