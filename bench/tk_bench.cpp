@@ -15,7 +15,11 @@ namespace {
 constexpr int kRows = 10000;
 constexpr int kRepeats = 7;
 
-std::string row_id(int i) { return "s" + std::to_string(i); }
+std::string row_id(int i) {
+  std::string id(1, 's');  // appended, not "s" + ...: GCC 12 warns falsely on that form
+  id += std::to_string(i);
+  return id;
+}
 
 // Rows go in from the last one, each at the top: "end" would walk the whole
 // list for every row.
