@@ -1,7 +1,6 @@
 #include "stakeholder_map/infrastructure/report_layout/markup.hpp"
 
 #include <array>
-#include <utility>
 
 #include "stakeholder_map/domain/text.hpp"
 
@@ -31,19 +30,6 @@ const Mark* mark_at(std::string_view rest) {
   return nullptr;
 }
 
-class RunBuilder {
- public:
-  void append(std::string_view text, FontWeight weight) {
-    if (text.empty()) return;
-    if (runs_.empty() || runs_.back().weight != weight) runs_.push_back({std::string(), weight});
-    runs_.back().text += text;
-  }
-  std::vector<TextRun> take() { return std::move(runs_); }
-
- private:
-  std::vector<TextRun> runs_;
-};
-
 }  // namespace
 
 std::string escape_markup(std::string_view text) {
@@ -63,25 +49,25 @@ std::string escape_markup(std::string_view text) {
 std::vector<TextRun> parse_markup(std::string_view markup, FontWeight base) {
   const std::string valid = domain::make_valid_utf8(markup);
   std::string_view rest = valid;
-  RunBuilder runs;
+  std::vector<TextRun> runs;
   FontWeight weight = base;
   while (!rest.empty()) {
     const std::size_t special = rest.find_first_of("<&");
-    runs.append(rest.substr(0, special), weight);
+    append_run(runs, rest.substr(0, special), weight);
     if (special == std::string_view::npos) break;
     rest.remove_prefix(special);
     const Mark* mark = mark_at(rest);
     if (mark == nullptr) {
-      runs.append(rest.substr(0, 1), weight);
+      append_run(runs, rest.substr(0, 1), weight);
       rest.remove_prefix(1);
       continue;
     }
     if (mark->opens_bold) weight = FontWeight::bold;
     if (mark->closes_bold) weight = base;
-    runs.append(mark->text, weight);
+    append_run(runs, mark->text, weight);
     rest.remove_prefix(mark->written.size());
   }
-  return runs.take();
+  return runs;
 }
 
 }  // namespace stakeholder_map::infrastructure::report_layout

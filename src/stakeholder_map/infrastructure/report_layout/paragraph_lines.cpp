@@ -19,11 +19,6 @@ constexpr std::string_view kReplacementCharacter = "\uFFFD";
 bool joins_words(char32_t c) { return c == 0x00A0 || c == 0x2007 || c == 0x202F; }
 bool breaks_words(char32_t c) { return domain::is_white_space(c) && !joins_words(c); }
 
-void append_text(std::vector<TextRun>& runs, std::string_view text, FontWeight weight) {
-  if (runs.empty() || runs.back().weight != weight) runs.push_back({std::string(), weight});
-  runs.back().text += text;
-}
-
 struct Word {
   std::vector<TextRun> runs;
   double width = 0;
@@ -70,7 +65,7 @@ class WordSplitter {
     if (current_.runs.empty()) current_.blank_weight = blank_weight_;
     blank_pending_ = false;
     const bool control = g_unichar_iscntrl(glyph.character);
-    append_text(current_.runs, control ? kReplacementCharacter : glyph.utf8, glyph.weight);
+    append_run(current_.runs, control ? kReplacementCharacter : glyph.utf8, glyph.weight);
     current_.width += metrics_.advance(control ? U'\uFFFD' : glyph.character, glyph.weight) * size_;
   }
 
@@ -94,7 +89,7 @@ class LineFiller {
     if (!line_.runs.empty()) {
       const double blank = metrics_.advance(U' ', word.blank_weight) * size_;
       if (line_.width + blank + word.width <= width_ + kTolerance) {
-        append_text(line_.runs, " ", word.blank_weight);
+        append_run(line_.runs, " ", word.blank_weight);
         append_word(word);
         line_.width += blank;
         return;
@@ -115,7 +110,7 @@ class LineFiller {
 
  private:
   void append_word(const Word& word) {
-    for (const TextRun& run : word.runs) append_text(line_.runs, run.text, run.weight);
+    for (const TextRun& run : word.runs) append_run(line_.runs, run.text, run.weight);
     line_.width += word.width;
   }
 
@@ -127,7 +122,7 @@ class LineFiller {
       const double advance = metrics_.advance(glyph.character, glyph.weight) * size_;
       const bool fits = line_.width + advance <= width_ + kTolerance;
       if (!fits && !line_.runs.empty() && !g_unichar_ismark(glyph.character)) finish_line();
-      append_text(line_.runs, glyph.utf8, glyph.weight);
+      append_run(line_.runs, glyph.utf8, glyph.weight);
       line_.width += advance;
     });
   }

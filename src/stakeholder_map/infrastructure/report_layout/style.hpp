@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace stakeholder_map::infrastructure::report_layout {
 
@@ -46,5 +48,14 @@ struct TextRun {
 
   friend bool operator==(const TextRun&, const TextRun&) = default;
 };
+
+// Adds `text` in `weight` after the runs, into the last run when that has
+// the same weight, so that neighbouring runs always differ; empty text adds
+// nothing.
+inline void append_run(std::vector<TextRun>& runs, std::string_view text, FontWeight weight) {
+  if (text.empty()) return;
+  if (runs.empty() || runs.back().weight != weight) runs.push_back({std::string(), weight});
+  runs.back().text += text;
+}
 
 }  // namespace stakeholder_map::infrastructure::report_layout
