@@ -92,12 +92,7 @@ class UsageStateReader {
     switch (peek()) {
       case '{': object(v, depth); break;
       case '[': array(v, depth); break;
-      case '"':
-        v.text_ = string();
-        v.is_text_ = true;
-        v.is_set_ = !v.text_.empty();
-        utils::append_ascii_json_string(v.written_, v.text_);
-        break;
+      case '"': return UsageValue::of_text(string());
       default:
         if (take("true")) return UsageValue::of_flag(true);
         if (take("false")) return UsageValue::of_flag(false);
