@@ -1,5 +1,6 @@
 #include "stakeholder_map/config/settings_usage_state.hpp"
 
+#include <glib.h>
 #include <simdjson.h>
 
 #include <charconv>
@@ -19,24 +20,11 @@ struct Malformed {};
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// UTF-8 of `code`; a surrogate alone is encoded like any other code point,
-// so that it is written back as the escape it was read from.
+// UTF-8 of `code`. GLib encodes a surrogate alone like any other code
+// point, so that it is written back as the escape it was read from.
 void append_utf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
+  char buffer[6];
+  out.append(buffer, static_cast<std::size_t>(g_unichar_to_utf8(code, buffer)));
 }
 
 bool is_high_surrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
