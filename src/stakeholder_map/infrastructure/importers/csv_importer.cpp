@@ -38,7 +38,7 @@ utils::Logger& module_logger() {
 // valid character is not.
 bool is_white_space_at(std::string_view text, std::size_t at) {
   const auto lead = static_cast<unsigned char>(text[at]);
-  if (lead < 0x80) return (lead >= 0x09 && lead <= 0x0D) || (lead >= 0x1C && lead <= 0x20);  // as is_white_space
+  if (lead < 0x80) return domain::is_white_space(lead);
   const gunichar c = g_utf8_get_char_validated(text.data() + at, static_cast<gssize>(text.size() - at));
   return c < 0x110000 && domain::is_white_space(static_cast<char32_t>(c));
 }
