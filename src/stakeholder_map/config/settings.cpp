@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "stakeholder_map/domain/secure_random.hpp"
+#include "stakeholder_map/utils/file_descriptor.hpp"
 #include "stakeholder_map/utils/local_time.hpp"
 #include "stakeholder_map/utils/paths.hpp"
 
@@ -54,25 +55,11 @@ const std::string* text_at(const UsageState& state, std::string_view key) {
   return value == nullptr ? nullptr : value->text();
 }
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 // The whole file, or nothing when it cannot be read, is no regular file (a
 // FIFO would wait for a writer, a device might never end) or is larger than
 // a usage state can be.
 std::optional<std::string> read_small_file(const std::filesystem::path& path) {
-  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  const utils::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat info {};
   if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   std::string content(MAX_STATE_BYTES + 1, '\0');

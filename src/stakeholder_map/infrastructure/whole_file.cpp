@@ -12,22 +12,12 @@
 #include <system_error>
 #include <utility>
 
+#include "stakeholder_map/utils/file_descriptor.hpp"
+
 namespace stakeholder_map::infrastructure {
 namespace {
 
 constexpr std::size_t kLargePage = 2 * 1024 * 1024;
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() { ::close(fd_); }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Below this size, memory comes from the heap, where the pages of earlier
 // files are usually still at hand; above it, one mapping in large pages
@@ -96,7 +86,7 @@ FileBytes read_whole_file(const std::filesystem::path& path, std::size_t spare_c
   // refused below anyway, and for a regular file the flag changes nothing.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) throw failed("cannot open the file", errno);
-  const FileDescriptor file(fd);
+  const utils::FileDescriptor file(fd);
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) throw failed("cannot examine the file", errno);
   if (S_ISDIR(info.st_mode)) throw failed("cannot read the file", EISDIR);
