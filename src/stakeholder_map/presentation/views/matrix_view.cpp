@@ -36,7 +36,7 @@ std::string_view MatrixView::guide_intro() const {
 }
 
 std::vector<GuideBlock> MatrixView::guide_blocks() const {
-  return {
+  std::vector<GuideBlock> blocks{
       heading_block("Cara membaca matriks"),
       paragraph_block("Setiap stakeholder digambar sebagai gelembung pada posisi sesuai nilai "
                       "pengaruh dan kepentingannya. Gelembung pada kuadran yang sama menandakan "
@@ -44,13 +44,9 @@ std::vector<GuideBlock> MatrixView::guide_blocks() const {
       paragraph_block("Legenda di bagian atas menunjukkan warna tiap kuadran. Arahkan kursor ke "
                       "gelembung untuk melihat identitas stakeholder, dan tombol PNG menyimpan "
                       "matriks sebagai gambar."),
-      heading_block("Skala pengaruh & kepentingan"),
-      paragraph_block("Pengaruh (influence) dan kepentingan (interest) dinilai pada skala 1–5. "
-                      "Nilai 3 ke atas dianggap tinggi dan menentukan penempatan kuadran."),
-      SKALA_BLOCK,
-      heading_block("Kuadran Power/Interest"),
-      KUADRAN_BLOCK,
   };
+  for (auto& block : scale_and_quadrant_blocks()) blocks.push_back(std::move(block));
+  return blocks;
 }
 
 // ---- widgets -----------------------------------------------------------------

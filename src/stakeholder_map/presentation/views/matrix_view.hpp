@@ -20,6 +20,7 @@
 #include "stakeholder_map/presentation/views/base_view.hpp"
 #include "stakeholder_map/presentation/views/matrix_figure.hpp"
 #include "stakeholder_map/presentation/views/matrix_scene.hpp"
+#include "stakeholder_map/presentation/views/view_parts.hpp"
 
 namespace stakeholder_map::presentation::views {
 
