@@ -76,42 +76,23 @@ void MatrixView::build() {
 }
 
 void MatrixView::build_header() {
-  const std::string header = path_ + ".header";
-  tk_.call("ttk::frame", header, "-style", "TFrame");
-  tk_.call("grid", header, "-row", 0, "-column", 0, "-sticky", "ew", "-pady", tk::list(0, 8));
-  for (const int column : {0, 1, 2}) {
-    tk_.call("grid", "columnconfigure", header, column, "-weight", column == 1 ? 1 : 0);
-  }
-  tk_.call("ttk::label", header + ".title", "-text", "Matriks Power/Interest", "-style",
-           "Title.TLabel");
-  tk_.call("grid", header + ".title", "-row", 0, "-column", 0, "-sticky", "w");
-
-  const std::string actions = header + ".actions";
-  tk_.call("ttk::frame", actions, "-style", "TFrame");
-  tk_.call("grid", actions, "-row", 0, "-column", 2, "-sticky", "e");
-  add_guide_button(actions, {{"-side", "left"}});
-  _download_btn = &IconButton::create(actions, theme, [this] { _download_png(); },
+  header_ = build_page_header(
+      tk_, path_, "Matriks Power/Interest",
+      "Sebaran stakeholder sebagai gelembung; sumbu X = kepentingan, sumbu Y = pengaruh.");
+  tk_.call("grid", header_.frame, "-row", 0, "-column", 0, "-sticky", "ew", "-pady",
+           tk::list(0, 8));
+  add_guide_button(header_.actions, {{"-side", "left"}});
+  _download_btn = &IconButton::create(header_.actions, theme, [this] { _download_png(); },
                                       {.glyph = glyph("export", tk_), .text = "PNG"});
   tk_.call("pack", _download_btn->path(), "-side", "left", "-padx", tk::list(8, 0));
-
-  const std::string subtitle = header + ".subtitle";
-  tk_.call("ttk::label", subtitle, "-text",
-           "Sebaran stakeholder sebagai gelembung; sumbu X = kepentingan, sumbu Y = pengaruh.",
-           "-style", "Subtitle.TLabel");
-  tk_.call("grid", subtitle, "-row", 1, "-column", 0, "-columnspan", 3, "-sticky", "w", "-pady",
-           tk::list(2, 0));
-  build_legend(header);
-
-  bindings_.push_back(tk_.bind(header, "<Configure>", {"%w"}, [this, subtitle](const tk::Args& a) {
-    tk_.call(subtitle, "configure", "-wraplength", std::max(240, to_int(a[0])));
-  }));
+  build_legend(header_.frame);
 }
 
 void MatrixView::build_legend(const std::string& header) {
   const Palette& c = theme.colors();
   const std::string legend = header + ".legend";
   tk_.call("ttk::frame", legend, "-style", "TFrame");
-  tk_.call("grid", legend, "-row", 2, "-column", 0, "-columnspan", 3, "-pady", tk::list(6, 0));
+  tk_.call("grid", legend, "-row", 2, "-column", 0, "-columnspan", 2, "-pady", tk::list(6, 0));
   for (const auto& [quadrant, color] : QUADRANT_COLORS) {
     const std::string chip = tk_.child_path(legend, "chip");
     tk_.call("frame", chip, "-background", c.bg);

@@ -122,6 +122,7 @@ class MatrixView : public BaseView {
   std::string card_;                    // the card window, once built
   std::array<std::string, 2> card_chips_;
 
+  PageHeader header_;
   std::vector<tk::Handle> bindings_;
   ExportHooks export_{
       .render = [](const FigureInput& input) { return render_matrix_figure(input); },

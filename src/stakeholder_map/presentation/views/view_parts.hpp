@@ -1,6 +1,6 @@
 #pragma once
 
-// Pieces the views share: the header of the table page and the dashboard,
+// Pieces the views share: the header of the matrix, table and dashboard pages,
 // the closing blocks of their guides, and the commands that link a widget to
 // its scrollbar.
 

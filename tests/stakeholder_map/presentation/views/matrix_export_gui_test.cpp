@@ -57,7 +57,8 @@ class MatrixExportTest : public sandikar_test::TkTest {
   // Presses the PNG button; a box it opens is read and closed.
   void press_png() {
     watch_ = tk().after(20, [this] { close_box_when_shown(); });
-    const auto buttons = tk().call("pack", "slaves", page_->path() + ".header.actions").to_strings();
+    const std::string header = tk().call("grid", "slaves", page_->path(), "-row", 0).str();
+    const auto buttons = tk().call("pack", "slaves", header + ".actions").to_strings();
     click(buttons.at(1));
   }
   void close_box_when_shown() {

@@ -92,7 +92,7 @@ class MatrixViewTest : public sandikar_test::TkTest {
 
 TEST_F(MatrixViewTest, HeaderLegendAndCanvasAsBuilt) {
   MatrixView& page = make();
-  const std::string header = page.path() + ".header";
+  const std::string header = tk().call("grid", "slaves", page.path(), "-row", 0).str();
   EXPECT_EQ(cget(header + ".title", "-text"), "Matriks Power/Interest");
   std::vector<std::string> legend;
   for (const auto& chip : tk().call("pack", "slaves", header + ".legend").to_strings()) {
@@ -109,7 +109,7 @@ TEST_F(MatrixViewTest, HeaderLegendAndCanvasAsBuilt) {
 
 TEST_F(MatrixViewTest, SubtitleWrapsAtTheHeaderWidthButNeverBelow240) {
   MatrixView& page = make();
-  const std::string header = page.path() + ".header";
+  const std::string header = tk().call("grid", "slaves", page.path(), "-row", 0).str();
   tk().call("grid", "propagate", ".", 0);
   tk().call("wm", "geometry", ".", "720x700");
   ASSERT_TRUE(pump_until([&] { return tk().call("winfo", "width", header).to_int() == 720 - 32; }));
