@@ -367,4 +367,17 @@ void BarRow::set_value(long long value, long long total) {
   tk_.call("place", "configure", bar_, "-relwidth", bar_share(value, total));
 }
 
+// ------------------------------------------------------------- scroll links
+
+tk::Handle forward_to(tk::Interp& tk, std::string widget, std::string subcommand,
+                      std::string_view owner) {
+  return tk.command(
+      [&tk, widget = std::move(widget), subcommand = std::move(subcommand)](const tk::Args& args) {
+        std::vector<tk::Obj> words{widget, subcommand};
+        words.insert(words.end(), args.begin(), args.end());
+        tk.call_words(words);
+      },
+      owner);
+}
+
 }  // namespace stakeholder_map::presentation

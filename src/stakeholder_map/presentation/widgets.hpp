@@ -1,9 +1,10 @@
 #pragma once
 
 // The kit's custom widgets: rounded cards, the flat icon button, statistic
-// cards and bar rows. The geometry and state rules sit in plain functions and
-// small models so they can be checked without a display; the widget classes
-// only carry them out on Tk windows.
+// cards and bar rows, and the command that links a widget to its scrollbar.
+// The geometry and state rules sit in plain functions and small models so
+// they can be checked without a display; the widget classes only carry them
+// out on Tk windows.
 
 #include <array>
 #include <functional>
@@ -291,5 +292,15 @@ class BarRow {
   std::string bar_;
   std::string value_;
 };
+
+// ------------------------------------------------------------- scroll links
+
+// A generated command that runs `widget subcommand` followed by whatever
+// arguments Tk appends, for the two directions of a scroll link:
+//   xscroll_ = forward_to(tk, tree, "xview", owner);   // a scrollbar's -command
+//   xsync_ = forward_to(tk, bar, "set", owner);         // the widget's -xscrollcommand
+// It dies with `owner` or with the handle.
+[[nodiscard]] tk::Handle forward_to(tk::Interp& tk, std::string widget, std::string subcommand,
+                                    std::string_view owner);
 
 }  // namespace stakeholder_map::presentation

@@ -59,11 +59,7 @@ class GuideWindow {
   // A command that hands its arguments on to `widget subcommand ...`, for
   // the scroll links between the canvas and the scrollbar.
   std::string forwarder(const std::string& widget, const char* subcommand) {
-    handles_.push_back(tk_.command([this, widget, subcommand](const tk::Args& args) {
-      std::vector<tk::Obj> words{widget, subcommand};
-      words.insert(words.end(), args.begin(), args.end());
-      tk_.call_words(words);
-    }));
+    handles_.push_back(forward_to(tk_, widget, subcommand, top_));
     return handles_.back().name();
   }
 

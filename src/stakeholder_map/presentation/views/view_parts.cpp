@@ -39,15 +39,4 @@ std::vector<GuideBlock> scale_and_quadrant_blocks() {
   };
 }
 
-tk::Handle forward_to(tk::Interp& tk, std::string widget, std::string subcommand,
-                      std::string_view owner) {
-  return tk.command(
-      [&tk, widget = std::move(widget), subcommand = std::move(subcommand)](const tk::Args& args) {
-        std::vector<tk::Obj> words{widget, subcommand};
-        words.insert(words.end(), args.begin(), args.end());
-        tk.call_words(words);
-      },
-      owner);
-}
-
 }  // namespace stakeholder_map::presentation::views

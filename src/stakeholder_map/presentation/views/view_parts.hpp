@@ -1,8 +1,7 @@
 #pragma once
 
-// Pieces the views share: the header of the matrix, table and dashboard pages,
-// the closing blocks of their guides, and the commands that link a widget to
-// its scrollbar.
+// Pieces the views share: the header of the matrix, table and dashboard pages
+// and the closing blocks of their guides.
 
 #include <string>
 #include <string_view>
@@ -33,13 +32,5 @@ PageHeader build_page_header(tk::Interp& tk, std::string_view page, std::string_
 // The guide's closing blocks on the 1-5 scale and the quadrants: a heading
 // and a paragraph on the scale, SKALA_BLOCK, a heading and KUADRAN_BLOCK.
 std::vector<GuideBlock> scale_and_quadrant_blocks();
-
-// A generated command that runs `widget subcommand` followed by whatever
-// arguments Tk appends, for the two directions of a scroll link:
-//   xscroll_ = forward_to(tk, tree, "xview", owner);   // a scrollbar's -command
-//   xsync_ = forward_to(tk, bar, "set", owner);         // the widget's -xscrollcommand
-// It dies with `owner` or with the handle.
-[[nodiscard]] tk::Handle forward_to(tk::Interp& tk, std::string widget, std::string subcommand,
-                                    std::string_view owner);
 
 }  // namespace stakeholder_map::presentation::views
