@@ -164,7 +164,7 @@ std::string text_of(Tcl_Obj* obj) {
 namespace {
 
 // File names are bytes: they cross in the system encoding, as Tcl's own
-// file commands expect, so a name that is not UTF-8 still names its file.
+// file commands expect (see path_obj for the names Tcl cannot hold).
 std::string convert_path(std::string_view bytes, bool to_tcl) {
   Tcl_DString converted;
   if (to_tcl) {

@@ -76,7 +76,10 @@ Obj list(const Items&... items) {
 }
 
 // File names are bytes, not text: they cross in Tcl's system encoding, the
-// one its file commands use, so every name keeps its bytes.
+// one its file commands use, so a name means the same file on both sides.
+// Tcl 8.6 cannot hold bytes that are invalid in that encoding (under a
+// UTF-8 locale it reads a stray byte 0xFF as U+00FF): such names do not
+// survive the trip, through Tcl's own commands or through these.
 //   tk.call("image", "create", "photo", name, "-file", tk::path_obj(icon));
 Obj path_obj(const std::filesystem::path& path);
 std::filesystem::path path_of(const Obj& value);
