@@ -35,7 +35,12 @@ bool Mailbox::post(std::weak_ptr<const void> token, std::function<void()> fn) {
   return true;
 }
 
-int Mailbox::on_event(Tcl_Event* event, int) {
+// A letter is news from outside, like data on a file, and is taken only by
+// a loop that takes file events: Tk's own scripts flush pending window and
+// idle work ("update idletasks") in the middle of what they do, and a letter
+// run there could pull windows from under them.
+int Mailbox::on_event(Tcl_Event* event, int flags) {
+  if (!(flags & TCL_FILE_EVENTS)) return 0;  // stays queued for the next full loop
   auto* mail = reinterpret_cast<MailEvent*>(event);
   const std::unique_ptr<std::weak_ptr<Mailbox>> box(std::exchange(mail->box, nullptr));
   if (const auto open = box->lock()) open->deliver();

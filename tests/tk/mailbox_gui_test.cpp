@@ -38,6 +38,17 @@ TEST_F(MailboxTest, ClosuresRunOnTheTclThreadInOrder) {
   for (const auto& id : threads) EXPECT_EQ(id, std::this_thread::get_id());
 }
 
+TEST_F(MailboxTest, LettersWaitWhileOnlyIdleWorkIsFlushed) {
+  auto box = tk().mailbox();
+  tk::Lifetime owner;
+  int ran = 0;
+  std::thread worker([&, box, alive = owner.watch()] { box->post(alive, [&] { ++ran; }); });
+  worker.join();
+  tk().call("update", "idletasks");
+  EXPECT_EQ(ran, 0);
+  EXPECT_TRUE(pump_until([&] { return ran == 1; }));
+}
+
 TEST_F(MailboxTest, CallingTclFromAWorkerThrows) {
   bool refused = false;
   std::thread worker([&] {
