@@ -126,10 +126,14 @@ void Interp::install_background_error_handler() {
 
 // ---- calling Tcl ----------------------------------------------------------------
 
-Obj Interp::call_words(std::span<const Obj> words) {
+void Interp::require_tcl_thread() const {
   if (std::this_thread::get_id() != thread_) {
     throw std::logic_error("tk::Interp used outside the thread that created it");
   }
+}
+
+Obj Interp::call_words(std::span<const Obj> words) {
+  require_tcl_thread();
   detail::RunningScope running(*this);
   std::vector<Tcl_Obj*> objv;
   objv.reserve(words.size());
@@ -142,6 +146,7 @@ Obj Interp::call_words(std::span<const Obj> words) {
 }
 
 Obj Interp::get_var(std::string_view name) {
+  require_tcl_thread();
   Tcl_Obj* value = Tcl_ObjGetVar2(interp_, Obj(name).get(), nullptr,
                                   TCL_GLOBAL_ONLY | TCL_LEAVE_ERR_MSG);
   if (!value) throw Error(tcl_error_message(interp_));
@@ -149,6 +154,7 @@ Obj Interp::get_var(std::string_view name) {
 }
 
 void Interp::set_var(std::string_view name, const Obj& value) {
+  require_tcl_thread();
   if (!Tcl_ObjSetVar2(interp_, Obj(name).get(), nullptr, value.get(),
                       TCL_GLOBAL_ONLY | TCL_LEAVE_ERR_MSG)) {
     throw Error(tcl_error_message(interp_));
@@ -289,9 +295,7 @@ void Interp::sweep() noexcept {
 // ---- worker threads -------------------------------------------------------------
 
 std::shared_ptr<Mailbox> Interp::mailbox() {
-  if (std::this_thread::get_id() != thread_) {
-    throw std::logic_error("tk::Interp::mailbox must be called on the Tcl thread");
-  }
+  require_tcl_thread();
   if (!mailbox_) {
     mailbox_ = std::make_shared<Mailbox>(*this);
     mailbox_->self_ = mailbox_;

@@ -207,6 +207,8 @@ class Interp {
   friend class detail::Slot;
   friend class detail::RunningScope;
 
+  // Throws std::logic_error on any thread but the one that made *this.
+  void require_tcl_thread() const;
   Handle adopt(std::shared_ptr<detail::Slot> slot, std::string_view owner_window);
   Handle adopt_binding(std::vector<Obj> target, std::string_view sequence,
                        std::vector<std::string> fields, std::function<void(const Args&)> fn,

@@ -61,7 +61,9 @@ struct TiedWindow {
 class Slot : public std::enable_shared_from_this<Slot> {
  public:
   Slot(Interp& owner, Callable fn)
-      : owner_(&owner), fn_(std::make_shared<Callable>(std::move(fn))) {}
+      : owner_(&owner), fn_(std::make_shared<Callable>(std::move(fn))) {
+    owner.require_tcl_thread();  // every registration, before it touches Tcl
+  }
   Slot(const Slot&) = delete;
   Slot& operator=(const Slot&) = delete;
   virtual ~Slot() = default;

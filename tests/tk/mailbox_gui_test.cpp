@@ -6,10 +6,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/tk_fixture.hpp"
@@ -60,6 +62,33 @@ TEST_F(MailboxTest, CallingTclFromAWorkerThrows) {
   });
   worker.join();
   EXPECT_TRUE(refused);
+}
+
+TEST_F(MailboxTest, VariablesAndRegistrationsFromAWorkerThrow) {
+  tk::Variable text(tk(), "kept");
+  const std::vector<std::pair<std::string, std::function<void()>>> uses{
+      {"set", [&] { text.set("worker"); }},
+      {"get", [&] { (void)text.get(); }},
+      {"command", [&] { (void)tk().command([] {}); }},
+      {"bind", [&] { (void)tk().bind(".", "<<Never>>", [] {}); }},
+      {"after", [&] { (void)tk().after(0, [] {}); }},
+      {"trace", [&] { (void)text.on_write([] {}); }},
+      {"mailbox", [&] { (void)tk().mailbox(); }},
+  };
+  for (const auto& [what, use] : uses) {
+    bool refused = false;
+    std::thread worker([&] {
+      try {
+        use();
+      } catch (const std::logic_error&) {
+        refused = true;
+      }
+    });
+    worker.join();
+    EXPECT_TRUE(refused) << what;
+  }
+  EXPECT_EQ(text.str(), "kept");
+  EXPECT_EQ(tk().call("bind", ".", "<<Never>>").str(), "");
 }
 
 // One window per result, each closed at some point while workers post to
