@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "stakeholder_map/platform/fonts.hpp"
 
@@ -30,6 +31,19 @@ void TkTest::click(std::string_view path) {
   pump();
   const int x = tk().call("winfo", "width", path).to_int() / 2;
   const int y = tk().call("winfo", "height", path).to_int() / 2;
+  // A window placed after it was mapped reaches its new spot on the X server
+  // a moment before Tk hears of it; until then the event's screen position
+  // (Tk's view) and what lies under it (the server's) disagree, and a button
+  // that checks the pointer on release ignores the click.
+  const std::string inside = std::string(path) + ".";
+  pump_until(
+      [&] {
+        const std::string under = tk().call("winfo", "containing", tk().call("winfo", "rootx", path).to_int() + x,
+                                            tk().call("winfo", "rooty", path).to_int() + y)
+                                      .str();
+        return under == path || under.starts_with(inside);
+      },
+      2000);
   tk().call("event", "generate", path, "<Enter>", "-x", x, "-y", y);
   tk().call("event", "generate", path, "<ButtonPress-1>", "-x", x, "-y", y);
   tk().call("event", "generate", path, "<ButtonRelease-1>", "-x", x, "-y", y);
