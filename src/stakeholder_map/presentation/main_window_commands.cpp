@@ -284,16 +284,13 @@ void MainWindow::command_export_report() {
   const auto png = _matrix_png_bytes();
   infrastructure::PdfReportExporter exporter;
   std::filesystem::path saved;
-  // The PDF back end reports its own failures (a damaged figure, a font or
-  // drawing error) with other exception types; each is shown, none escapes.
-  std::optional<std::string> error;
+  // Beyond the file errors, the PDF back end reports its own failures (a
+  // damaged figure, a font or drawing error) with other exception types;
+  // each is shown, none escapes.
   try {
-    error = file_error_of([&] { saved = service_.export_report(exporter, *target, png); });
+    saved = service_.export_report(exporter, *target, png);
   } catch (const std::exception& failure) {
-    error = failure.what();
-  }
-  if (error) {
-    ask()->show_error("Gagal ekspor laporan", *error);
+    ask()->show_error("Gagal ekspor laporan", failure.what());
     return;
   }
   _flash("Laporan PDF diekspor ke " + saved.string());
