@@ -232,7 +232,6 @@ class MainWindow {
   tk::Handle exit_command_;
   tk::Handle menu_job_;
   std::vector<tk::Handle> shortcuts_;
-  std::vector<tk::Handle> menu_commands_;
   // The window icon's images, first one first; empty when the window kept
   // Tk's own icon.
   std::vector<std::string> app_icon_;
