@@ -46,9 +46,9 @@ void Toolbar::_build(const CommandTable& commands) {
 
 void Toolbar::_build_actions(const CommandTable& commands) {
   for (const ToolbarAction& action : LEFT_ACTIONS) {
-    const auto found = commands.find(action.key);
-    if (found == commands.end()) continue;
-    auto& button = IconButton::create(path_, theme_, found->second,
+    const Command* command = find_command(commands, action.key);
+    if (command == nullptr) continue;
+    auto& button = IconButton::create(path_, theme_, *command,
                                       {.glyph = glyph(action.glyph, tk_),
                                        .text = std::string(action.label),
                                        .kind = std::string(action.kind)});
@@ -71,13 +71,13 @@ void Toolbar::_build_search(const CommandTable& commands) {
   tk_.call("ttk::entry", search_entry_, "-textvariable", search_var_.name(), "-width", 42);
   tk_.call("pack", search_entry_, "-side", "left");
   _install_placeholder();
-  const auto toggle = commands.find("toggle_theme");
-  if (toggle == commands.end()) return;
+  const Command* toggle = find_command(commands, "toggle_theme");
+  if (toggle == nullptr) return;
   const std::string moon_or_sun = glyph(theme_.name() == "terang" ? "moon" : "sun", tk_);
   // Without an icon font the glyph is empty; the caption keeps the button
   // from being a blank patch.
   auto& button = IconButton::create(
-      area, theme_, toggle->second,
+      area, theme_, *toggle,
       {.glyph = moon_or_sun,
        .text = moon_or_sun.empty() ? std::string(next_theme_label(theme_.name())) : std::string(),
        .kind = "ghost",

@@ -107,6 +107,19 @@ TEST_F(ToolbarTest, MissingKeysLeaveTheirButtonsOut) {
   EXPECT_EQ(reports_, (std::vector<std::string>{"", "x"}));
 }
 
+// A key whose command is empty counts as missing: no button that would do nothing.
+TEST_F(ToolbarTest, EmptyCommandsCountAsMissing) {
+  CommandTable table = full_table();
+  table["save"] = nullptr;
+  table["toggle_theme"] = nullptr;
+  auto& toolbar = make(table);
+  const auto children = slaves(toolbar.path());
+  ASSERT_EQ(children.size(), 4u);  // the rule, two buttons, the search area
+  EXPECT_EQ(caption(children[1]), "Proyek Baru");
+  EXPECT_EQ(caption(children[2]), "Buka");
+  EXPECT_EQ(slaves(children[3]).back(), toolbar.search_entry());
+}
+
 TEST_F(ToolbarTest, StartsWithThePlaceholderAndReportsNothing) {
   auto& toolbar = make(full_table());
   EXPECT_EQ(toolbar.search_var().str(), PLACEHOLDER);
