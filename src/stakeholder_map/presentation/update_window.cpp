@@ -94,8 +94,11 @@ void UpdateWindow::_download_update() {
   const std::weak_ptr<const void> alive = tk_.weak(*this).token();
   updates::DownloadCallbacks callbacks{
       .on_progress =
-          [box, alive, this](std::uint64_t received, std::uint64_t total) {
+          [box, alive, this, shown = -1](std::uint64_t received, std::uint64_t total) mutable {
+            // Called for every block received: only a new percentage changes the line.
             const int percent = updates::download_percent(received, total);
+            if (percent == shown) return;
+            shown = percent;
             box->post(alive, [this, percent] { set_status("Mengunduh... " + std::to_string(percent) + "%", "muted"); });
           },
       .on_saved =
