@@ -1,4 +1,5 @@
 #include <malloc.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -39,6 +40,24 @@ void open_many(application::ProjectService& service) {
   std::filesystem::remove(file);
 }
 
+// Points the program's data folder at a fresh temporary one that holds the
+// state of an installation started before and reported today: the window
+// then leaves the user's own settings alone and opens no About window, no
+// reminder and no usage report while it is measured. Empty when no folder
+// could be made.
+std::filesystem::path use_scratch_data_folder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "sandikar-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) return {};
+  const std::filesystem::path folder = pattern;
+  ::setenv("APPDATA", folder.c_str(), 1);
+  const auto data = folder / "Sandikar";
+  std::filesystem::create_directories(data);
+  std::ofstream(data / ".first_run_done") << "1.0.0";
+  std::ofstream(data / ".usage_ping") << R"({"nag": 2, "installed": true, "last": ")" << config::_today()
+                                      << R"("})";
+  return folder;
+}
+
 // Resident memory of this process now, in MiB (VmRSS).
 double resident_mib() {
   std::ifstream status("/proc/self/status");
@@ -56,6 +75,11 @@ const sandikar_bench::Registration registration{"main_window", [] {
   // Earlier groups of this process leave freed memory behind: hand it back
   // first, so that what the window adds can be told apart.
   malloc_trim(0);
+  const std::filesystem::path scratch = use_scratch_data_folder();
+  if (scratch.empty()) {
+    sandikar_bench::report("main_window: skipped, no temporary folder", 0, "");
+    return;
+  }
   const double before = resident_mib();
   platform::register_font_aliases();
   tk::Interp tk;
@@ -96,6 +120,8 @@ const sandikar_bench::Registration registration{"main_window", [] {
   tk.update();
   sandikar_bench::report("resident memory with 10000 stakeholders shown (added)",
                          resident_mib() - before, "MiB");
+  window.reset();
+  std::filesystem::remove_all(scratch);
 }};
 
 }  // namespace
