@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "stakeholder_map/domain/text.hpp"
+#include "stakeholder_map/utils/ascii_case.hpp"
 
 namespace stakeholder_map::infrastructure {
 
@@ -75,14 +76,6 @@ struct EasyHandle {
   }
 };
 
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (domain::ascii_lower(text[i]) != prefix[i]) return false;
-  }
-  return true;
-}
-
 std::string_view without_line_end(std::string_view line) {
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
   return line;
@@ -129,13 +122,13 @@ class Exchange {
     bytes_seen_ += line.size();
     if (head_) return line.size();  // trailers of a chunked body
     const std::string_view text = without_line_end(line);
-    if (starts_with_ignoring_case(text, "http/")) {
+    if (utils::starts_with_ignoring_case(text, "http/")) {
       // A new response begins (after an interim answer or a redirect).
       const std::size_t code_start = text.find(' ');
       const std::size_t reason_start = code_start == std::string_view::npos ? code_start : text.find(' ', code_start + 1);
       reason_ = printable_reason(reason_start == std::string_view::npos ? "" : text.substr(reason_start + 1));
       has_location_ = false;
-    } else if (starts_with_ignoring_case(text, "location:")) {
+    } else if (utils::starts_with_ignoring_case(text, "location:")) {
       has_location_ = domain::trim_white_space(text.substr(9)) != "";
     } else if (text.empty() && !is_interim_or_followed()) {
       return give_head() == AfterHead::read_body ? line.size() : 0;

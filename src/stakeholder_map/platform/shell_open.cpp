@@ -6,10 +6,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 #include <system_error>
 #include <thread>
+
+#include "stakeholder_map/utils/ascii_case.hpp"
 
 extern char** environ;
 
@@ -17,13 +18,6 @@ namespace stakeholder_map::platform {
 namespace {
 
 constexpr std::array<std::string_view, 3> kOpenableSchemes{"http://", "https://", "mailto:"};
-
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-         });
-}
 
 // Runs `xdg-open <argument>` and reaps it from a detached thread, so no
 // zombie is left and the caller never waits. The child starts with SIGPIPE
@@ -69,7 +63,7 @@ bool is_openable_address(std::string_view address) {
     return false;
   }
   return std::any_of(kOpenableSchemes.begin(), kOpenableSchemes.end(), [&](std::string_view scheme) {
-    return starts_with_ignoring_case(address, scheme) && address.size() > scheme.size();
+    return utils::starts_with_ignoring_case(address, scheme) && address.size() > scheme.size();
   });
 }
 
