@@ -9,6 +9,8 @@
 #include <string>
 #include <system_error>
 
+#include "stakeholder_map/utils/file_descriptor.hpp"
+
 namespace stakeholder_map::infrastructure {
 namespace fs = std::filesystem;
 
@@ -59,32 +61,17 @@ int create_temporary(const fs::path& temporary) {
   return fd;
 }
 
-// Returns 0 or the errno of the first failing step.
-int write_all(int fd, std::string_view bytes, const FileOperations& operations) {
-  while (!bytes.empty()) {
-    const ssize_t written = operations.write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return errno;
-    if (written == 0) return EIO;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
-
 // Makes the rename itself durable. The target already holds the complete
-// new content here, so a folder this process may not open for reading, or
-// a file system that cannot sync folders at all (EINVAL, as shared folders
-// of virtual machines answer), costs only that durability and must not
-// make a finished save look failed; an I/O error is still reported.
+// new content here, so a folder this process may not open for reading costs
+// only that durability and must not make a finished save look failed; an
+// I/O error is still reported.
 void sync_folder(const fs::path& folder, const FileOperations& operations) {
   const fs::path name = folder.empty() ? fs::path(".") : folder;
-  const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  const int result = operations.fsync(fd);
-  const int error = errno;
-  ::close(fd);
-  const bool unsupported = error == EINVAL || error == ENOTSUP || error == ENOSYS;
-  if (result != 0 && !unsupported) fail("cannot sync the folder", name, error);
+  const utils::FileDescriptor folder_file(::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder_file.get() < 0) return;
+  if (const int error = utils::sync_folder(folder_file.get(), operations.fsync); error != 0) {
+    fail("cannot sync the folder", name, error);
+  }
 }
 
 }  // namespace
@@ -109,7 +96,7 @@ void write_file_atomically(const fs::path& target, std::string_view bytes, const
     operations.close(fd);
     abandon("cannot set the permissions of the temporary file", error, temporary);
   }
-  if (const int error = write_all(fd, bytes, operations); error != 0) {
+  if (const int error = utils::write_all(fd, bytes, operations.write); error != 0) {
     operations.close(fd);
     abandon("cannot write the temporary file", error, temporary);
   }

@@ -13,6 +13,7 @@
 
 #include "stakeholder_map/domain/text.hpp"
 #include "stakeholder_map/package.hpp"
+#include "stakeholder_map/utils/file_descriptor.hpp"
 #include "stakeholder_map/utils/paths.hpp"
 
 namespace stakeholder_map::infrastructure::updates {
@@ -25,9 +26,9 @@ constexpr int kMaxNumber = 9999;
 // An extension longer than this is not kept when a long name is shortened.
 constexpr std::size_t kMaxKeptSuffix = 16;
 
-std::runtime_error file_error(std::string_view action, std::string_view name) {
+std::runtime_error file_error(std::string_view action, std::string_view name, int error_number = errno) {
   return std::runtime_error("Tidak dapat " + std::string(action) + " " + std::string(name) + ": " +
-                            std::generic_category().message(errno));
+                            std::generic_category().message(error_number));
 }
 
 // The last segment of the address's path, as written in the address.
@@ -78,23 +79,6 @@ std::string cleaned_file_name(std::string_view text) {
   return shortened(std::move(name));
 }
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
-  ~FileDescriptor() { close(); }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return descriptor_; }
-  int close() {
-    const int result = descriptor_ >= 0 ? ::close(descriptor_) : 0;
-    descriptor_ = -1;
-    return result;
-  }
-
- private:
-  int descriptor_;
-};
-
 // Tries `name`, "name (1)" ... (each followed by `suffix`) until `take`
 // succeeds; `take` returns false when that name is taken and throws for
 // anything else. Returns the name taken.
@@ -129,17 +113,15 @@ class PartFile {
   PartFile& operator=(const PartFile&) = delete;
 
   void write(std::string_view block) {
-    while (!block.empty()) {
-      const ssize_t written = ::write(file_->get(), block.data(), block.size());
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) throw file_error("menulis", part_name_);
-      block.remove_prefix(static_cast<std::size_t>(written));
-    }
+    if (const int error = utils::write_all(file_->get(), block); error != 0) throw file_error("menulis", part_name_, error);
   }
 
   // Closes the file and gives it the first free name of `name`, never
-  // replacing anything; returns that name.
-  std::string keep_as(const std::string& name) {
+  // replacing anything; returns that name. The bytes reach the disk before
+  // the name does, and the name before success is reported, so that after a
+  // power cut the name never stands for an empty or cut-off package.
+  std::string keep_as(const std::string& name, const utils::SyncCall& fsync) {
+    if (fsync(file_->get()) != 0) throw file_error("menyimpan ke disk", part_name_);
     if (file_->close() != 0) throw file_error("menulis", part_name_);
     const std::string kept = take_first_free(name, "", [&](const std::string& candidate) {
       if (::renameat2(folder_, part_name_.c_str(), folder_, candidate.c_str(), RENAME_NOREPLACE) == 0) return true;
@@ -151,14 +133,18 @@ class PartFile {
       if (errno == EEXIST) return false;
       throw file_error("memberi nama", candidate);
     });
-    kept_ = true;
+    kept_ = true;  // the part name is free now, maybe for another download
+    if (const int error = utils::sync_folder(folder_, fsync); error != 0) {
+      ::unlinkat(folder_, kept.c_str(), 0);
+      throw file_error("menyimpan ke disk", kept, error);
+    }
     return kept;
   }
 
  private:
   int folder_;
   std::string part_name_;
-  std::optional<FileDescriptor> file_;
+  std::optional<utils::FileDescriptor> file_;
   bool kept_ = false;
 };
 
@@ -173,7 +159,7 @@ HttpError too_large(std::uint64_t ceiling) {
 std::string download_into(const fs::path& folder, const std::string& url, const std::string& name,
                           const DownloadCallbacks& callbacks, const DownloadOptions& options,
                           const Cancellation& cancellation) {
-  const FileDescriptor folder_file(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const utils::FileDescriptor folder_file(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder_file.get() < 0) throw file_error("membuka folder", folder.native());
   std::optional<PartFile> part;
   std::uint64_t total = 0;
@@ -198,7 +184,7 @@ std::string download_into(const fs::path& folder, const std::string& url, const 
         part->write(block);
         if (total != 0 && callbacks.on_progress) callbacks.on_progress(received, total);
       });
-  return part->keep_as(name);
+  return part->keep_as(name, options.fsync);
 }
 
 void run_download(const std::string& url, const std::string& version, const fs::path& folder,

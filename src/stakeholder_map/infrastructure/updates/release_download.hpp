@@ -8,9 +8,12 @@
 // address comes from the network: only a plain name inside the folder is
 // ever written (never a path, a hidden start-up file or a link's target).
 // The body goes into "<name>.part", created new (never an existing file, never
-// through a link), and gets its name only when the whole body has arrived;
-// a name already taken gets " (1)", " (2)" ... before its extension. A failed
-// or cancelled download deletes its own ".part" file and nothing else.
+// through a link), and gets its name only when the whole body has arrived and
+// is on the disk; a name already taken gets " (1)", " (2)" ... before its
+// extension. A failed or cancelled download deletes its own ".part" file and
+// nothing else.
+
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -65,6 +68,9 @@ struct DownloadCallbacks {
 struct DownloadOptions {
   std::chrono::milliseconds timeout = DOWNLOAD_TIMEOUT;  // per wait, not for the whole download
   std::uint64_t size_ceiling = DOWNLOAD_SIZE_CEILING;
+  // Forces the package, then its folder, to the disk before it counts as
+  // saved; tests replace it to make that step fail.
+  std::function<int(int)> fsync = ::fsync;
 };
 
 // One download, running from construction on the thread "update-download".

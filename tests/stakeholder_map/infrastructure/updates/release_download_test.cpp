@@ -1,9 +1,13 @@
 #include "stakeholder_map/infrastructure/updates/release_download.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <set>
@@ -258,6 +262,51 @@ TEST_F(ReleaseDownload, EveryFailureLeavesNothingBehind) {
     }
     EXPECT_TRUE(names_in(folder.path()).empty()) << c.name;
   }
+}
+
+// An fsync that fails with `error_number` for folders only, or for files only.
+std::function<int(int)> fsync_failing_for(bool folders, int error_number) {
+  return [folders, error_number](int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) == folders) {
+      errno = error_number;
+      return -1;
+    }
+    return ::fsync(fd);
+  };
+}
+
+// The package reaches the disk before its name does, and its name before it
+// counts as saved: after a power cut the name never stands for a cut-off file.
+TEST_F(ReleaseDownload, APackageThatCannotReachTheDiskIsAFailureThatLeavesNothingBehind) {
+  const struct {
+    const char* step;
+    bool folders;
+    const char* error_start;
+  } cases[] = {
+      {"the package", false, "Tidak dapat menyimpan ke disk p.zip.part: "},
+      {"its folder", true, "Tidak dapat menyimpan ke disk p.zip: "},
+  };
+  server.route("/p.zip", TestResponse::ok("paket"));
+  for (const auto& c : cases) {
+    Reports reports;
+    {
+      const updates::ReleaseDownload job(server.url("/p.zip"), "1", folder.path(), reports.callbacks(),
+                                         {.fsync = fsync_failing_for(c.folders, EIO)});
+      const auto [saved, error] = reports.outcome();
+      EXPECT_EQ(saved, fs::path()) << c.step;
+      EXPECT_EQ(error.rfind(c.error_start, 0), 0u) << c.step << ": " << error;
+    }
+    EXPECT_TRUE(names_in(folder.path()).empty()) << c.step;
+  }
+}
+
+// Shared folders of virtual machines cannot sync a folder at all; that costs
+// only the rename's durability, the package itself is on the disk.
+TEST_F(ReleaseDownload, AFolderThatCannotBeSyncedAtAllStillSaves) {
+  const auto [saved, error] = download("/p.zip", TestResponse::ok("paket"), {.fsync = fsync_failing_for(true, EINVAL)});
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(sandikar_test::read_bytes(folder / "p.zip"), "paket");
 }
 
 // The time-out bounds each wait for data, not the whole download.
