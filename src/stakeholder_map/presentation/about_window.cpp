@@ -118,22 +118,13 @@ LicenseWindow::LicenseWindow(const ThemeManager& theme, std::string_view root)
   tk_.call("pack", frame, "-fill", "both", "-expand", 1);
   text_ = frame + ".text";
   const std::string scrollbar = frame + ".scrollbar";
-  // The scroll bar and the text box drive each other through generated
-  // commands that pass Tk's arguments on.
-  const auto forward_to = [this](std::string widget, std::string subcommand) {
-    handles_.push_back(tk_.command(
-        [this, widget, subcommand](const tk::Args& args) {
-          std::vector<tk::Obj> words{widget, subcommand};
-          words.insert(words.end(), args.begin(), args.end());
-          tk_.call_words(words);
-        },
-        path_));
-    return handles_.back().name();
-  };
-  tk_.call("scrollbar", scrollbar, "-orient", "vertical", "-command", forward_to(text_, "yview"));
+  // The scroll bar and the text box drive each other.
+  handles_.push_back(forward_to(tk_, text_, "yview", path_));
+  tk_.call("scrollbar", scrollbar, "-orient", "vertical", "-command", handles_.back().name());
+  handles_.push_back(forward_to(tk_, scrollbar, "set", path_));
   tk_.call("text", text_, "-width", 80, "-height", 18, "-wrap", "none", "-borderwidth", 0, "-padx", 12, "-pady",
            10, "-font", tk::list("Consolas", 9), "-foreground", c.text, "-background", c.surface,
-           "-yscrollcommand", forward_to(scrollbar, "set"));
+           "-yscrollcommand", handles_.back().name());
   tk_.call(text_, "insert", "1.0", config::LICENSE_TEXT);
   tk_.call(text_, "configure", "-state", "disabled");
   tk_.call("pack", text_, "-side", "left", "-fill", "both", "-expand", 1);
