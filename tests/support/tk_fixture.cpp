@@ -27,6 +27,11 @@ std::string TkTest::cget(std::string_view path, std::string_view option) {
   return tk().call(path, "cget", option).str();
 }
 
+namespace {
+// X11's Button1Mask.
+constexpr int BUTTON_1_DOWN = 1 << 8;
+}  // namespace
+
 void TkTest::click(std::string_view path) {
   pump();
   const int x = tk().call("winfo", "width", path).to_int() / 2;
@@ -46,7 +51,11 @@ void TkTest::click(std::string_view path) {
       2000);
   tk().call("event", "generate", path, "<Enter>", "-x", x, "-y", y);
   tk().call("event", "generate", path, "<ButtonPress-1>", "-x", x, "-y", y);
-  tk().call("event", "generate", path, "<ButtonRelease-1>", "-x", x, "-y", y);
+  // A release reports the button as still down in its state, as the X
+  // server's does: only then does Tk end the button grab the press began,
+  // which otherwise outlives the click (and the test, since the display's
+  // grab state is shared by every interpreter of the process).
+  tk().call("event", "generate", path, "<ButtonRelease-1>", "-x", x, "-y", y, "-state", BUTTON_1_DOWN);
   pump();
 }
 

@@ -35,12 +35,6 @@ class InfoWindowsTest : public sandikar_test::TkTest {
   }
   std::string text(const std::string& path) { return cget(path, "-text"); }
   std::string grab() { return tk().call("grab", "current").str(); }
-  // A press and release of mouse button 1 on a label, as a user's click.
-  void press(const std::string& path) {
-    tk().call("event", "generate", path, "<ButtonPress-1>");
-    tk().call("event", "generate", path, "<ButtonRelease-1>");
-    pump();
-  }
   int geometry(const std::string& path, const char* what) { return tk().call("winfo", what, path).to_int(); }
   // The buttons of a button row, left to right.
   std::vector<std::string> buttons(const std::string& row) { return tk().call("pack", "slaves", row).to_strings(); }
@@ -85,8 +79,8 @@ TEST_F(InfoWindowsTest, AboutLinksAndButtonsDoWhatTheySay) {
   const std::string body = about + ".body";
   ASSERT_TRUE(pump_until([&] { return grab() == about; }));
   pump_for(300);  // the placement settles
-  press(body + ".contact");
-  press(body + ".link");
+  click(body + ".contact");
+  click(body + ".link");
   const auto row = buttons(body + ".actions");
   ASSERT_EQ(row.size(), 2u);
   // Without an icon font the buttons show their texts alone.
@@ -100,8 +94,8 @@ TEST_F(InfoWindowsTest, AboutLinksAndButtonsDoWhatTheySay) {
 
   // The licence link gives up the grab for good, and opens the licence.
   ASSERT_EQ(grab(), about);
-  press(body + ".identitas.teks.lisensi");
-  press(body + ".identitas.teks.lisensi");
+  click(body + ".identitas.teks.lisensi");
+  click(body + ".identitas.teks.lisensi");
   EXPECT_EQ(licenses_asked_, 2);
   pump_for(100);
   EXPECT_EQ(grab(), "");
@@ -191,7 +185,7 @@ TEST_F(InfoWindowsTest, ReminderInvitesWithAGrabAndStaysOpenAfterOpeningThePage)
   EXPECT_EQ(text(body + ".invitation"), DONATION_INVITATION);
   EXPECT_EQ(text(body + ".link"), config::SUPPORT_URL);
   ASSERT_TRUE(pump_until([&] { return grab() == nag; }));
-  press(body + ".link");
+  click(body + ".link");
   click(buttons(body + ".actions").at(0));
   EXPECT_EQ(supported, 2);
   EXPECT_TRUE(tk().exists(nag));

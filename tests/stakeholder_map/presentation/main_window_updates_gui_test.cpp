@@ -241,8 +241,7 @@ TEST_F(UpdatesTest, TheReminderOpensTheSupportPageAndStaysOpen) {
   const std::string nag = window_titled("Dukung Sandikar");
   ASSERT_FALSE(nag.empty());
   ASSERT_TRUE(pump_until([&] { return tk().call("grab", "current").str() == nag; }));
-  tk().call("event", "generate", nag + ".body.link", "<ButtonPress-1>");
-  tk().call("event", "generate", nag + ".body.link", "<ButtonRelease-1>");
+  click(nag + ".body.link");
   EXPECT_EQ(opened, std::vector<std::string>{std::string(stakeholder_map::config::SUPPORT_URL)});
   EXPECT_TRUE(tk().exists(nag));
 }
