@@ -153,6 +153,20 @@ StyleOption when(std::string option, std::string_view state, std::string_view co
 
 std::vector<StyleSetting> style_settings(const Palette& c) {
   using enum StyleCall;
+  // "clam" draws a field's inner frame in its own light greys, which glow
+  // around every field of the dark theme: they take the palette instead.
+  const std::array<StyleOption, 2> inner_frame{opt("-lightcolor", c.surface_alt),
+                                               opt("-darkcolor", c.surface_alt)};
+  // Comboboxes and spinboxes also have arrow buttons, which "clam" fills with
+  // the page background and draws a black arrow on: invisible on the dark
+  // theme. They take the colours of the scrollbars' arrow buttons.
+  const auto arrowed_field = [&](std::string style) -> StyleSetting {
+    return {configure,
+            std::move(style),
+            {opt("-fieldbackground", c.surface), opt("-foreground", c.text), opt("-padding", "6"),
+             opt("-background", c.surface_alt), opt("-arrowcolor", c.muted), opt("-bordercolor", c.border),
+             inner_frame[0], inner_frame[1]}};
+  };
   return {
       {configure, ".", {opt("-background", c.bg), opt("-foreground", c.text), opt_list("-font", ui_font(10))}},
       {configure, "TFrame", {opt("-background", c.bg)}},
@@ -195,15 +209,17 @@ std::vector<StyleSetting> style_settings(const Palette& c) {
       {configure,
        "TEntry",
        {opt("-fieldbackground", c.surface), opt("-foreground", c.text), opt("-bordercolor", c.border),
-        opt("-insertcolor", c.text), opt_list("-padding", {"8", "5"})}},
+        opt("-insertcolor", c.text), opt_list("-padding", {"8", "5"}), inner_frame[0], inner_frame[1]}},
       {map, "TEntry", {when("-bordercolor", "focus", c.primary)}},
-      {configure,
+      arrowed_field("TCombobox"),
+      arrowed_field("TSpinbox"),
+      // "clam" writes a focused read-only combobox's text in white for its
+      // blue field; on the palette's field it must stay the text colour.
+      {map,
        "TCombobox",
-       {opt("-fieldbackground", c.surface), opt("-foreground", c.text), opt("-padding", "6")}},
-      {configure,
-       "TSpinbox",
-       {opt("-fieldbackground", c.surface), opt("-foreground", c.text), opt("-padding", "6")}},
-      {map, "TCombobox", {when("-fieldbackground", "readonly", c.surface)}},
+       {when("-fieldbackground", "readonly", c.surface), when("-foreground", "readonly", c.text),
+        when("-background", "active", c.surface_hover)}},
+      {map, "TSpinbox", {when("-background", "active", c.surface_hover)}},
       {configure, "TCheckbutton", {opt("-background", c.bg), opt("-foreground", c.text)}},
       {configure, "TRadiobutton", {opt("-background", c.bg), opt("-foreground", c.text)}},
       {configure,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,50 @@ TEST_F(ThemeManagerTest, ThemedWidgetsFollowTheStyles) {
   // The interface font resolves to the installed look-alike of Segoe UI.
   EXPECT_EQ(tk().call("font", "actual", tk::list("Segoe UI", 14, "bold"), "-family").str(), "Open Sans");
   EXPECT_EQ(tk().call("ttk::style", "lookup", "Title.TLabel", "-background").str(), "#160d28");
+}
+
+// Relative luminance of a "#rrggbb" colour (WCAG 2), for contrast ratios.
+double luminance(const std::string& color) {
+  double sum = 0;
+  const double weights[] = {0.2126, 0.7152, 0.0722};
+  for (int i = 0; i < 3; ++i) {
+    const double channel = std::stoi(color.substr(1 + 2 * i, 2), nullptr, 16) / 255.0;
+    sum += weights[i] * (channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4));
+  }
+  return sum;
+}
+
+double contrast(const std::string& a, const std::string& b) {
+  const double first = luminance(a), second = luminance(b);
+  return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+// The read-only comboboxes of the filter bar and the form, and the form's
+// spinboxes: arrows that stand out from their buttons in both themes, a frame
+// and hover colour of the palette instead of "clam"'s light greys, and
+// readable text in a focused read-only combobox without a selection.
+TEST_F(ThemeManagerTest, ComboboxAndSpinboxArrowsAndFramesFollowThePalette) {
+  ThemeManager theme(tk());
+  const auto lookup = [&](const char* style, const char* option, const char* state = "") {
+    return tk().call("ttk::style", "lookup", style, option, state).str();
+  };
+  for (const auto& [name, colors] : PALETTES) {
+    theme.apply(name);
+    for (const char* style : {"TCombobox", "TSpinbox"}) {
+      const std::string where = std::string(name) + " " + style;
+      EXPECT_EQ(lookup(style, "-arrowcolor"), colors.muted) << where;
+      EXPECT_EQ(lookup(style, "-background"), colors.surface_alt) << where;
+      EXPECT_EQ(lookup(style, "-background", "active"), colors.surface_hover) << where;
+      EXPECT_EQ(lookup(style, "-bordercolor"), colors.border) << where;
+      EXPECT_EQ(lookup(style, "-lightcolor"), colors.surface_alt) << where;
+      EXPECT_EQ(lookup(style, "-darkcolor"), colors.surface_alt) << where;
+      EXPECT_GE(contrast(lookup(style, "-arrowcolor"), lookup(style, "-background")), 3.0) << where;
+      EXPECT_GE(contrast(lookup(style, "-arrowcolor"), lookup(style, "-background", "active")), 3.0) << where;
+    }
+    EXPECT_EQ(lookup("TCombobox", "-fieldbackground", "readonly focus"), colors.surface) << name;
+    EXPECT_EQ(lookup("TCombobox", "-foreground", "readonly focus"), colors.text) << name;
+    EXPECT_EQ(lookup("TEntry", "-lightcolor"), colors.surface_alt) << name;
+  }
 }
 
 // A Tk without the "clam" theme: the palette is applied all the same.

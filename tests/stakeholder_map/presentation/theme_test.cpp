@@ -119,9 +119,9 @@ std::vector<std::string> value_of(const StyleSetting& setting, const std::string
   throw std::out_of_range(option);
 }
 
-TEST(StyleSettings, ThirtyThreeSettingsInOrder) {
+TEST(StyleSettings, ThirtyFourSettingsInOrder) {
   const auto table = style_settings(light());
-  ASSERT_EQ(table.size(), 33u);
+  ASSERT_EQ(table.size(), 34u);
   EXPECT_EQ(table.front().style, ".");
   EXPECT_EQ(table[19].call, StyleCall::map);
   EXPECT_EQ(table[19].style, "Treeview");
@@ -153,6 +153,10 @@ struct ExpectedSetting {
 const std::vector<ExpectedSetting>& expected_style_table() {
   using enum StyleCall;
   using V = std::vector<std::string>;
+  static const std::vector<std::pair<std::string, V>> arrowed_field{
+      {"-fieldbackground", V{"@surface"}}, {"-foreground", V{"@text"}},      {"-padding", V{"6"}},
+      {"-background", V{"@surface_alt"}},  {"-arrowcolor", V{"@muted"}},     {"-bordercolor", V{"@border"}},
+      {"-lightcolor", V{"@surface_alt"}},  {"-darkcolor", V{"@surface_alt"}}};
   static const std::vector<ExpectedSetting> table{
       {configure, ".", {{"-background", V{"@bg"}}, {"-foreground", V{"@text"}}, {"-font", V{"Segoe UI", "10"}}}},
       {configure, "TFrame", {{"-background", V{"@bg"}}}},
@@ -195,11 +199,16 @@ const std::vector<ExpectedSetting>& expected_style_table() {
       {configure,
        "TEntry",
        {{"-fieldbackground", V{"@surface"}}, {"-foreground", V{"@text"}}, {"-bordercolor", V{"@border"}},
-        {"-insertcolor", V{"@text"}}, {"-padding", V{"8", "5"}}}},
+        {"-insertcolor", V{"@text"}}, {"-padding", V{"8", "5"}}, {"-lightcolor", V{"@surface_alt"}},
+        {"-darkcolor", V{"@surface_alt"}}}},
       {map, "TEntry", {{"-bordercolor", V{"focus", "@primary"}}}},
-      {configure, "TCombobox", {{"-fieldbackground", V{"@surface"}}, {"-foreground", V{"@text"}}, {"-padding", V{"6"}}}},
-      {configure, "TSpinbox", {{"-fieldbackground", V{"@surface"}}, {"-foreground", V{"@text"}}, {"-padding", V{"6"}}}},
-      {map, "TCombobox", {{"-fieldbackground", V{"readonly", "@surface"}}}},
+      {configure, "TCombobox", arrowed_field},
+      {configure, "TSpinbox", arrowed_field},
+      {map,
+       "TCombobox",
+       {{"-fieldbackground", V{"readonly", "@surface"}}, {"-foreground", V{"readonly", "@text"}},
+        {"-background", V{"active", "@surface_hover"}}}},
+      {map, "TSpinbox", {{"-background", V{"active", "@surface_hover"}}}},
       {configure, "TCheckbutton", {{"-background", V{"@bg"}}, {"-foreground", V{"@text"}}}},
       {configure, "TRadiobutton", {{"-background", V{"@bg"}}, {"-foreground", V{"@text"}}}},
       {configure,
