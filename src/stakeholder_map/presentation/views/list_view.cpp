@@ -95,6 +95,57 @@ std::vector<std::string> filter_values(FilterKey key, const std::vector<std::str
   return {};
 }
 
+namespace {
+
+// The gaps right of a caption and of a combobox (wider before Reset), and
+// between two rows of filters.
+constexpr int CAPTION_GAP = 4;
+constexpr int COMBO_GAP = 8;
+constexpr int LAST_COMBO_GAP = 10;
+constexpr int ROW_GAP = 6;
+
+int combo_gap(std::size_t filter) { return filter + 1 == FILTERS.size() ? LAST_COMBO_GAP : COMBO_GAP; }
+
+int total(const std::vector<FilterBarColumn>& columns, int FilterBarColumn::*width) {
+  int sum = 0;
+  for (const auto& column : columns) sum += column.*width;
+  return sum;
+}
+
+}  // namespace
+
+FilterBarCell filter_caption_cell(std::size_t filter, std::size_t per_row) {
+  return {static_cast<int>(filter / per_row), static_cast<int>(2 * (filter % per_row))};
+}
+
+FilterBarCell reset_cell(std::size_t per_row) {
+  return {static_cast<int>((FILTERS.size() - 1) / per_row), static_cast<int>(2 * per_row)};
+}
+
+std::vector<FilterBarColumn> filter_bar_columns(const FilterBarWidths& widths, std::size_t per_row) {
+  std::vector<FilterBarColumn> columns(2 * per_row + 1);
+  for (std::size_t i = 0; i < FILTERS.size(); ++i) {
+    const auto column = static_cast<std::size_t>(filter_caption_cell(i, per_row).column);
+    auto& caption = columns[column];
+    caption.natural = std::max(caption.natural, widths.captions[i] + CAPTION_GAP);
+    caption.minimum = caption.natural;
+    auto& combo = columns[column + 1];
+    combo.natural = std::max(combo.natural, widths.combos[i] + combo_gap(i));
+    combo.minimum = std::min(combo.natural, FILTER_COMBO_MIN_COLUMN);
+  }
+  columns.back() = {widths.reset, widths.reset};
+  return columns;
+}
+
+FilterBarLayout fit_filter_bar(int available, const FilterBarWidths& widths) {
+  for (const std::size_t per_row : {FILTERS.size(), FILTERS.size() / 2, std::size_t{1}}) {
+    const auto columns = filter_bar_columns(widths, per_row);
+    if (total(columns, &FilterBarColumn::natural) <= available) return {per_row, false};
+    if (total(columns, &FilterBarColumn::minimum) <= available) return {per_row, true};
+  }
+  return {1, true};
+}
+
 std::vector<std::string> distinct_tags(const StakeholderList& stakeholders) {
   std::set<std::string> exact;
   for (const auto& stakeholder : stakeholders) exact.insert(stakeholder->tags.begin(), stakeholder->tags.end());
@@ -250,17 +301,16 @@ void StakeholderListView::build() {
 }
 
 void StakeholderListView::build_filter_bar(const std::string& parent) {
+  filter_bar_ = parent;
   for (std::size_t i = 0; i < FILTERS.size(); ++i) {
     const ListFilter& filter = FILTERS[i];
-    const std::string caption = parent + "." + std::string(filter.name) + "_label";
-    tk_.call("ttk::label", caption, "-text", filter.label, "-style", "Subtitle.TLabel");
-    tk_.call("pack", caption, "-side", "left", "-padx", tk::list(0, 4));
+    filter_captions_[i] = parent + "." + std::string(filter.name) + "_label";
+    tk_.call("ttk::label", filter_captions_[i], "-text", filter.label, "-style", "Subtitle.TLabel");
     const std::string combo = parent + "." + std::string(filter.name);
     std::vector<std::string> values{std::string(SEMUA)};
     for (auto& value : model_.filter_choices(filter.key)) values.push_back(std::move(value));
     tk_.call("ttk::combobox", combo, "-state", "readonly", "-width", 9, "-values", values);
     tk_.call(combo, "current", 0);
-    tk_.call("pack", combo, "-side", "left", "-padx", tk::list(0, i + 1 == FILTERS.size() ? 10 : 8));
     handles_.push_back(tk_.bind(combo, "<<ComboboxSelected>>",
                                 [this, key = filter.key] { _on_filter_change(key); }));
     _filter_widgets[i] = combo;
@@ -268,7 +318,50 @@ void StakeholderListView::build_filter_bar(const std::string& parent) {
   auto& reset = IconButton::create(parent, theme, [this] { _reset_filters(); },
                                    {.glyph = glyph("update", tk_), .text = "Reset", .padx = 10,
                                     .pady = 5, .font_size = 9});
-  tk_.call("pack", reset.path(), "-side", "left");
+  reset_button_ = reset.path();
+  // One row until the bar has a width of its own to fit.
+  lay_out_filter_bar({}, filter_bar_widths());
+  handles_.push_back(tk_.bind(parent, "<Configure>", [this] { fit_filter_bar_to_width(); }));
+}
+
+FilterBarWidths StakeholderListView::filter_bar_widths() const {
+  const auto requested = [this](const std::string& widget) {
+    return tk_.call("winfo", "reqwidth", widget).to_int();
+  };
+  FilterBarWidths widths{.reset = requested(reset_button_)};
+  for (std::size_t i = 0; i < FILTERS.size(); ++i) {
+    widths.captions[i] = requested(filter_captions_[i]);
+    widths.combos[i] = requested(_filter_widgets[i]);
+  }
+  return widths;
+}
+
+void StakeholderListView::fit_filter_bar_to_width() {
+  const FilterBarWidths widths = filter_bar_widths();
+  const FilterBarLayout layout = fit_filter_bar(tk_.call("winfo", "width", filter_bar_).to_int(), widths);
+  if (layout != filter_layout_) lay_out_filter_bar(layout, widths);
+}
+
+void StakeholderListView::lay_out_filter_bar(const FilterBarLayout& layout, const FilterBarWidths& widths) {
+  filter_layout_ = layout;
+  const FilterBarCell reset = reset_cell(layout.per_row);
+  for (std::size_t i = 0; i < FILTERS.size(); ++i) {
+    const FilterBarCell cell = filter_caption_cell(i, layout.per_row);
+    const int below = cell.row < reset.row ? ROW_GAP : 0;
+    tk_.call("grid", filter_captions_[i], "-row", cell.row, "-column", cell.column, "-sticky", "w", "-padx",
+             tk::list(0, CAPTION_GAP), "-pady", tk::list(0, below));
+    tk_.call("grid", _filter_widgets[i], "-row", cell.row, "-column", cell.column + 1, "-sticky", "ew",
+             "-padx", tk::list(0, combo_gap(i)), "-pady", tk::list(0, below));
+  }
+  tk_.call("grid", reset_button_, "-row", reset.row, "-column", reset.column, "-sticky", "w");
+  // Only narrowed combobox columns take part when the bar is short of room;
+  // columns of a wider layout used before are let go.
+  const auto columns = filter_bar_columns(widths, layout.per_row);
+  for (std::size_t c = 0; c <= 2 * FILTERS.size(); ++c) {
+    const bool narrows = layout.narrowed && c < columns.size() && c % 2 == 1;
+    tk_.call("grid", "columnconfigure", filter_bar_, c, "-weight", narrows ? 1 : 0, "-minsize",
+             narrows ? columns[c].minimum : 0);
+  }
 }
 
 void StakeholderListView::build_table() {

@@ -80,6 +80,52 @@ inline constexpr std::array<ListFilter, 4> FILTERS{{
     {FilterKey::tag, "tag", "Tag"},
 }};
 
+// The filter bar's layout, apart from Tk. The bar is a grid: each filter's
+// caption and combobox take two columns, Reset the column after the last
+// filter of a row. While one row fits, the bar keeps it, narrowing the
+// comboboxes first; when even that is too wide, the filters go two to a row
+// (one when still too wide), Reset after the last, so that it is never cut.
+
+// The requested widths in pixels of the bar's widgets, without the gaps.
+struct FilterBarWidths {
+  std::array<int, FILTERS.size()> captions{};
+  std::array<int, FILTERS.size()> combos{};
+  int reset = 0;
+};
+
+// A grid column of the bar: its width with the gaps to the right of its
+// widgets, and the least it narrows to (comboboxes' columns only).
+struct FilterBarColumn {
+  int natural = 0;
+  int minimum = 0;
+};
+
+// A combobox column, gap included, narrows to no less than this: room for
+// "Semua" and the arrow.
+inline constexpr int FILTER_COMBO_MIN_COLUMN = 84;
+
+struct FilterBarLayout {
+  std::size_t per_row = FILTERS.size();  // filters in a row
+  bool narrowed = false;                 // the combobox columns give up width
+  bool operator==(const FilterBarLayout&) const = default;
+};
+
+struct FilterBarCell {
+  int row = 0;
+  int column = 0;
+  bool operator==(const FilterBarCell&) const = default;
+};
+
+// Where a filter's caption sits (its combobox is in the next column).
+FilterBarCell filter_caption_cell(std::size_t filter, std::size_t per_row);
+// Where Reset sits: after the last filter, in its row.
+FilterBarCell reset_cell(std::size_t per_row);
+// The bar's columns, caption and combobox columns alternating, then Reset's.
+std::vector<FilterBarColumn> filter_bar_columns(const FilterBarWidths& widths, std::size_t per_row);
+// The layout for a bar `available` pixels wide: the most filters in a row
+// that fit at their full widths or else narrowed, preferring fewer rows.
+FilterBarLayout fit_filter_bar(int available, const FilterBarWidths& widths);
+
 // The values a filter offers after "Semua": the quadrants' short labels,
 // the categories' and the attitudes' labels in declaration order; for the
 // Tag filter, `tags` as given.
@@ -186,9 +232,13 @@ class StakeholderListView : public BaseView {
 
   // The table widget, for the main window's keyboard focus and for tests.
   const std::string& tree() const { return tree_; }
+  const std::string& reset_button() const { return reset_button_; }
 
  private:
   void build_filter_bar(const std::string& parent);
+  FilterBarWidths filter_bar_widths() const;
+  void fit_filter_bar_to_width();
+  void lay_out_filter_bar(const FilterBarLayout& layout, const FilterBarWidths& widths);
   void build_table();
   std::optional<std::string> selected_stakeholder_id() const;
   void render_keeping(const std::optional<std::string>& selected_id);
@@ -211,6 +261,10 @@ class StakeholderListView : public BaseView {
   PageHeader header_;
   std::string _count_label;
   std::array<std::string, FILTERS.size()> _filter_widgets;
+  std::string filter_bar_;
+  std::array<std::string, FILTERS.size()> filter_captions_;
+  std::string reset_button_;
+  std::optional<FilterBarLayout> filter_layout_;
   std::string tree_;
   std::vector<tk::Handle> handles_;
 };

@@ -289,7 +289,7 @@ TEST_F(ListViewGui, FiltersNarrowCountAndResetClearsThemWithTheSort) {
   choose(page, "category", 0);
   EXPECT_EQ(count(page), "1 dari 10 stakeholder");
   click_heading(page, "interest");
-  click(tk().call("pack", "slaves", page.path() + ".filters").to_strings().back());  // Reset
+  click(page.reset_button());
   EXPECT_EQ(rows(page), given);
   for (const auto& filter : sv::FILTERS) {
     EXPECT_EQ(tk().call(combo(page, filter.name), "get").str(), "Semua");

@@ -256,3 +256,53 @@ TEST(ListRow, EmptyOrganisationAndRoleShowDashAndScoresStayNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+// The widths the sample font gives: captions Kuadran, Kategori, Sikap, Tag,
+// comboboxes 9 characters wide, and Reset. In one row the bar wants 709
+// pixels, at least 603 narrowed; in two rows 420 and 366; one filter a row
+// 252 and 224.
+const sv::FilterBarWidths SAMPLE_WIDTHS{.captions = {55, 54, 36, 25}, .combos = {102, 102, 102, 102}, .reset = 81};
+
+TEST(FilterBarLayout, KeepsOneRowNarrowingTheComboboxesBeforeItWraps) {
+  struct Case {
+    int available;
+    std::size_t per_row;
+    bool narrowed;
+  };
+  const Case cases[] = {
+      {1500, 4, false}, {709, 4, false}, {708, 4, true}, {682, 4, true},  // 682: a 1320-pixel window
+      {603, 4, true},   {602, 2, false}, {420, 2, false}, {419, 2, true},
+      {402, 2, true},  // a window at its minimum width
+      {366, 2, true},   {365, 1, false}, {224, 1, true},  {100, 1, true},
+  };
+  for (const auto& [available, per_row, narrowed] : cases) {
+    EXPECT_EQ(sv::fit_filter_bar(available, SAMPLE_WIDTHS), (sv::FilterBarLayout{per_row, narrowed})) << available;
+  }
+}
+
+TEST(FilterBarLayout, ColumnsTakeTheirWidestWidgetWithItsGap) {
+  const auto two_rows = sv::filter_bar_columns(SAMPLE_WIDTHS, 2);
+  ASSERT_EQ(two_rows.size(), 5u);
+  EXPECT_EQ(two_rows[0].natural, 59);   // Kuadran over Sikap
+  EXPECT_EQ(two_rows[3].natural, 112);  // Tag's combobox, 10 pixels before Reset
+  EXPECT_EQ(two_rows[3].minimum, sv::FILTER_COMBO_MIN_COLUMN);
+  EXPECT_EQ(two_rows[2].minimum, two_rows[2].natural);  // captions never narrow
+  EXPECT_EQ(two_rows[4].natural, 81);
+  // A combobox narrower than the least a column narrows to keeps its width.
+  sv::FilterBarWidths narrow = SAMPLE_WIDTHS;
+  narrow.combos = {60, 60, 60, 60};
+  EXPECT_EQ(sv::filter_bar_columns(narrow, 4)[1].minimum, 68);
+}
+
+TEST(FilterBarLayout, ResetFollowsTheLastFilterInItsRow) {
+  EXPECT_EQ(sv::filter_caption_cell(3, 4), (sv::FilterBarCell{0, 6}));
+  EXPECT_EQ(sv::filter_caption_cell(3, 2), (sv::FilterBarCell{1, 2}));
+  EXPECT_EQ(sv::filter_caption_cell(2, 1), (sv::FilterBarCell{2, 0}));
+  EXPECT_EQ(sv::reset_cell(4), (sv::FilterBarCell{0, 8}));
+  EXPECT_EQ(sv::reset_cell(2), (sv::FilterBarCell{1, 4}));
+  EXPECT_EQ(sv::reset_cell(1), (sv::FilterBarCell{3, 2}));
+}
+
+}  // namespace
