@@ -78,6 +78,7 @@ Interp::Interp(const Options& options) {
     throw Error(message);
   }
   Tcl_SetVar2Ex(interp_, "argv", nullptr, Tcl_NewObj(), TCL_GLOBAL_ONLY);
+  display_ = Tk_Display(Tk_MainWindow(interp_));
   // "send" lets any client of the X display run scripts in this process;
   // deleting the command also takes the application off the send registry.
   Tcl_DeleteCommand(interp_, "send");
@@ -105,6 +106,11 @@ Interp::~Interp() {
   sweep();
   if (idle_sweep_pending_) Tcl_CancelIdleCall(&on_idle_sweep, this);
   Tcl_DeleteInterp(interp_);
+  // Tk leaves the requests that destroy the windows in Xlib's buffer and
+  // keeps the connection open for the rest of the process: without this
+  // the windows would stay on the screen, looking alive and able to take
+  // the keyboard focus, until the process next talks to the X server.
+  XSync(display_, False);
 }
 
 void Interp::install_background_error_handler() {

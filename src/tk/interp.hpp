@@ -17,6 +17,7 @@
 // Tk's window handle (Tk_Window), declared here so that this header does not
 // pull X11's macros into every file that uses the wrapper.
 struct Tk_Window_;
+struct _XDisplay;
 union _XEvent;
 typedef union _XEvent XEvent;
 
@@ -229,6 +230,7 @@ class Interp {
   void install_whole_character_deletion();
 
   Tcl_Interp* interp_ = nullptr;
+  _XDisplay* display_ = nullptr;  // Tk's connection, open until the process ends
   std::thread::id thread_ = std::this_thread::get_id();
   std::unordered_map<detail::Slot*, std::shared_ptr<detail::Slot>> slots_;
   std::unordered_map<Tk_Window_*, std::unique_ptr<detail::TiedWindow>> tied_;

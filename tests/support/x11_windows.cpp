@@ -67,22 +67,26 @@ X11Windows::X11Windows() : display_(XOpenDisplay(nullptr)) {
 
 X11Windows::~X11Windows() { XCloseDisplay(as_display(display_)); }
 
-std::optional<TopLevelWindow> X11Windows::wait_for_window(std::string_view window_class,
-                                                          int timeout_ms) {
+std::optional<TopLevelWindow> X11Windows::find_window(std::string_view window_class) {
   Display* display = as_display(display_);
   const IgnoredXErrors ignored;
+  Window root_return = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count);
+  std::optional<TopLevelWindow> found;
+  for (unsigned int i = 0; i < count && !found; ++i) {
+    found = describe_if_match(display, children[i], window_class);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+std::optional<TopLevelWindow> X11Windows::wait_for_window(std::string_view window_class,
+                                                          int timeout_ms) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (std::chrono::steady_clock::now() < end) {
-    Window root_return = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count);
-    std::optional<TopLevelWindow> found;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-      found = describe_if_match(display, children[i], window_class);
-    }
-    if (children) XFree(children);
-    if (found) return found;
+    if (auto found = find_window(window_class)) return found;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return std::nullopt;

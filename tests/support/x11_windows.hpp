@@ -27,6 +27,8 @@ class X11Windows {
   X11Windows(const X11Windows&) = delete;
   X11Windows& operator=(const X11Windows&) = delete;
 
+  // A mapped top-level window of this WM_CLASS as the X server has it now.
+  std::optional<TopLevelWindow> find_window(std::string_view window_class);
   // Waits up to timeout_ms for a mapped top-level window of this WM_CLASS.
   std::optional<TopLevelWindow> wait_for_window(std::string_view window_class, int timeout_ms);
   // Sends WM_DELETE_WINDOW, as the window manager's close button does.

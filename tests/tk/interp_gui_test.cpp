@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/tk_fixture.hpp"
+#include "support/x11_windows.hpp"
 
 namespace {
 
@@ -333,6 +334,19 @@ TEST_F(InterpTest, CallbacksOutlivingTheInterpreterLetGoOfWhatTheyHoldWhileTclSt
   held.reset();
   other.reset();  // no use of a deleted interpreter (the sanitizers watch)
   EXPECT_FALSE(outliving.active());
+}
+
+TEST_F(InterpTest, ItsWindowsLeaveTheScreenWithIt) {
+  // Another interpreter's windows share this process's X connection, as
+  // every interpreter of a test program does; nothing here talks to the X
+  // server after the interpreter ends, so only its own end can remove them.
+  sandikar_test::X11Windows display;
+  auto other = std::make_unique<tk::Interp>(tk::Interp::Options{.app_name = "ending"});
+  const std::string window_class = other->call("winfo", "class", ".").str();
+  other->update();
+  ASSERT_TRUE(display.wait_for_window(window_class, 10000));
+  other.reset();
+  EXPECT_FALSE(display.find_window(window_class));
 }
 
 TEST(InterpWithoutDisplay, ThrowsInsteadOfStarting) {
