@@ -69,14 +69,15 @@ Interp::Interp(const Options& options) {
   initialize_tcl();
   interp_ = Tcl_CreateInterp();
   // Tk reads its start-up options from the argv variable.
-  Tcl_SetVar2Ex(interp_, "argv", nullptr,
-                list("-class", options.app_class, "-name", options.app_name).get(),
-                TCL_GLOBAL_ONLY);
+  Tcl_SetVar2Ex(interp_, "argv", nullptr, list("-name", options.app_name).get(), TCL_GLOBAL_ONLY);
   if (Tcl_Init(interp_) != TCL_OK || Tk_Init(interp_) != TCL_OK) {
     const std::string message = tcl_error_message(interp_);
     Tcl_DeleteInterp(interp_);
     throw Error(message);
   }
+  // Tk has no start-up option for the class: it would take the name with a
+  // capital first letter. Set before "." is first shown, it is WM_CLASS too.
+  Tk_SetClass(Tk_MainWindow(interp_), options.app_class.c_str());
   Tcl_SetVar2Ex(interp_, "argv", nullptr, Tcl_NewObj(), TCL_GLOBAL_ONLY);
   display_ = Tk_Display(Tk_MainWindow(interp_));
   // "send" lets any client of the X display run scripts in this process;

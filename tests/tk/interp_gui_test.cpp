@@ -24,6 +24,14 @@ TEST_F(InterpTest, RootHasTheProgramsClass) {
   EXPECT_EQ(tk().call("winfo", "class", ".").str(), "Sandikar");
 }
 
+TEST_F(InterpTest, TheClassAskedForIsTheRootsAndTheWindowManagersClass) {
+  sandikar_test::X11Windows display;
+  tk::Interp other(tk::Interp::Options{.app_class = "Kelas Lain", .app_name = "sandikar"});
+  EXPECT_EQ(other.call("winfo", "class", ".").str(), "Kelas Lain");
+  other.update();
+  EXPECT_TRUE(display.wait_for_window("Kelas Lain", 10000));
+}
+
 TEST_F(InterpTest, SendCommandIsGoneAndAppIsNotRegistered) {
   EXPECT_EQ(tk().call("info", "commands", "send").str(), "");
   EXPECT_THAT(tk().call("winfo", "interps").to_strings(),
@@ -341,7 +349,7 @@ TEST_F(InterpTest, ItsWindowsLeaveTheScreenWithIt) {
   // every interpreter of a test program does; nothing here talks to the X
   // server after the interpreter ends, so only its own end can remove them.
   sandikar_test::X11Windows display;
-  auto other = std::make_unique<tk::Interp>(tk::Interp::Options{.app_name = "ending"});
+  auto other = std::make_unique<tk::Interp>(tk::Interp::Options{.app_class = "Ending", .app_name = "ending"});
   const std::string window_class = other->call("winfo", "class", ".").str();
   other->update();
   ASSERT_TRUE(display.wait_for_window(window_class, 10000));
