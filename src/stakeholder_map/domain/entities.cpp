@@ -43,7 +43,7 @@ Stakeholder::Stakeholder(StakeholderFields fields) : StakeholderFields(std::move
 }
 
 void Stakeholder::validate() {
-  name = trim_white_space(name);
+  trim_white_space_in_place(name);
   if (name.empty()) throw ValidationError("name", "nama stakeholder wajib diisi");
   validate_scale("influence", influence);
   validate_scale("interest", interest);
@@ -63,7 +63,7 @@ Project::Project(ProjectFields fields) : ProjectFields(std::move(fields)) {
 }
 
 void Project::validate() {
-  name = trim_white_space(name);
+  trim_white_space_in_place(name);
   if (name.empty()) throw ValidationError("name", "nama proyek wajib diisi");
 }
 

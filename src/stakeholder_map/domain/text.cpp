@@ -47,6 +47,18 @@ std::string_view valid_utf8(std::string_view text, std::string& repaired) {
   return repaired;
 }
 
+// The part of valid UTF-8 between its leading and trailing white space.
+std::string_view without_surrounding_white_space(std::string_view valid) {
+  std::size_t begin = valid.size();
+  std::size_t end = 0;
+  for_each_character(valid, [&](const Character& c) {
+    if (is_white_space(c.code_point)) return;
+    if (begin == valid.size()) begin = c.begin;
+    end = c.end;
+  });
+  return begin < end ? valid.substr(begin, end - begin) : valid.substr(valid.size());
+}
+
 // Lower-casing and case folding agree with plain ASCII lower-casing on ASCII
 // text, which is most of what the program maps (CSV cells, labels, queries);
 // it is done here without GLib's allocations.
@@ -113,15 +125,15 @@ std::string make_valid_utf8(std::string_view text) {
 
 std::string trim_white_space(std::string_view text) {
   std::string repaired;
-  const std::string_view valid = valid_utf8(text, repaired);
-  std::size_t begin = valid.size();
-  std::size_t end = 0;
-  for_each_character(valid, [&](const Character& c) {
-    if (is_white_space(c.code_point)) return;
-    if (begin == valid.size()) begin = c.begin;
-    end = c.end;
-  });
-  return begin < end ? std::string(valid.substr(begin, end - begin)) : std::string();
+  return std::string(without_surrounding_white_space(valid_utf8(text, repaired)));
+}
+
+void trim_white_space_in_place(std::string& text) {
+  if (!g_utf8_validate_len(text.data(), text.size(), nullptr)) text = make_valid_utf8(text);
+  const std::string_view trimmed = without_surrounding_white_space(text);
+  const auto begin = static_cast<std::size_t>(trimmed.data() - text.data());
+  text.erase(begin + trimmed.size());
+  text.erase(0, begin);
 }
 
 std::vector<std::string> split_white_space(std::string_view text) {

@@ -27,6 +27,10 @@ std::string make_valid_utf8(std::string_view text);
 // The text without leading and trailing white space; inner white space stays.
 std::string trim_white_space(std::string_view text);
 
+// The same done to `text` itself, which spares the copy when the text is
+// valid UTF-8 (nearly always).
+void trim_white_space_in_place(std::string& text);
+
 // The pieces between runs of white space, in order; no piece is empty, so a
 // blank text gives no pieces.
 std::vector<std::string> split_white_space(std::string_view text);

@@ -182,6 +182,7 @@ std::vector<std::string> tags_from(const std::optional<dom::element>& value) {
     case element_type::ARRAY: {
       std::vector<std::string> tags;
       const dom::array elements = value->get_array().value_unsafe();
+      tags.reserve(elements.size());
       for (const dom::element tag : elements) {
         if (!tag.is_string()) throw ContentError(quoted("tags") + " hanya boleh berisi teks");
         tags.emplace_back(string_of(tag));
