@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 namespace stakeholder_map::infrastructure {
 namespace {
@@ -54,6 +55,11 @@ std::size_t next_escape(std::string_view text, std::size_t from) {
 }  // namespace
 
 JsonTextWriter::JsonTextWriter(std::size_t expected_size) : buffer_(std::max<std::size_t>(expected_size, 64)) {}
+
+JsonTextWriter::JsonTextWriter(FileBytes buffer, std::size_t expected_size) : buffer_(std::move(buffer)) {
+  buffer_.set_size(0);
+  buffer_.reserve(std::max<std::size_t>(expected_size, 64));
+}
 
 void JsonTextWriter::begin_object() { open('{'); }
 void JsonTextWriter::end_object() { close('}'); }

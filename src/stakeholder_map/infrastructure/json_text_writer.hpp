@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "stakeholder_map/infrastructure/whole_file.hpp"
@@ -24,6 +25,9 @@ class JsonTextWriter {
  public:
   // `expected_size` is a hint for the first buffer; it grows as needed.
   explicit JsonTextWriter(std::size_t expected_size = 4096);
+  // Writes into `buffer`, dropping what it held and using its memory again
+  // when it has room (see take_buffer).
+  JsonTextWriter(FileBytes buffer, std::size_t expected_size);
 
   void begin_object();
   void end_object();
@@ -36,6 +40,9 @@ class JsonTextWriter {
 
   // The text written so far, valid while the writer lives and writes no more.
   std::string_view text() const { return buffer_.view(); }
+  // The buffer holding the text, for a later writer to reuse; the writer
+  // writes no more.
+  FileBytes take_buffer() && { return std::move(buffer_); }
 
  private:
   // Room for `bytes` more bytes at the write position. Inline: every

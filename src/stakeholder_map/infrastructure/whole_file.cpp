@@ -79,6 +79,12 @@ void FileBytes::reserve(std::size_t capacity) {
 }
 
 FileBytes read_whole_file(const std::filesystem::path& path, std::size_t spare_capacity) {
+  FileBytes bytes;
+  read_whole_file_into(path, bytes, spare_capacity);
+  return bytes;
+}
+
+void read_whole_file_into(const std::filesystem::path& path, FileBytes& bytes, std::size_t spare_capacity) {
   const auto failed = [&](const char* what, int error_number) {
     return std::filesystem::filesystem_error(what, path, std::error_code(error_number, std::system_category()));
   };
@@ -91,7 +97,8 @@ FileBytes read_whole_file(const std::filesystem::path& path, std::size_t spare_c
   if (::fstat(file.get(), &info) != 0) throw failed("cannot examine the file", errno);
   if (S_ISDIR(info.st_mode)) throw failed("cannot read the file", EISDIR);
   if (!S_ISREG(info.st_mode)) throw failed("not a regular file", EINVAL);
-  FileBytes bytes(static_cast<std::size_t>(info.st_size) + spare_capacity);
+  bytes.set_size(0);
+  bytes.reserve(static_cast<std::size_t>(info.st_size) + spare_capacity);
   for (;;) {
     if (bytes.size() == bytes.capacity()) bytes.reserve(bytes.capacity() * 2 + 4096);  // more than fstat said
     const ssize_t got = ::read(file.get(), bytes.data() + bytes.size(), bytes.capacity() - bytes.size());
@@ -100,7 +107,6 @@ FileBytes read_whole_file(const std::filesystem::path& path, std::size_t spare_c
     if (got == 0) break;
     bytes.set_size(bytes.size() + static_cast<std::size_t>(got));
   }
-  return bytes;
 }
 
 }  // namespace stakeholder_map::infrastructure

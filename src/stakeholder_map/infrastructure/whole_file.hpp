@@ -59,4 +59,10 @@ class FileBytes {
 // memory is left for it.
 FileBytes read_whole_file(const std::filesystem::path& path, std::size_t spare_capacity = 0);
 
+// The same, read into `bytes`: what it held is replaced, and its memory is
+// used again when it has room, so that a reader of many files clears and
+// faults in its pages only once. Fails as read_whole_file; `bytes` then
+// holds some part of the file.
+void read_whole_file_into(const std::filesystem::path& path, FileBytes& bytes, std::size_t spare_capacity = 0);
+
 }  // namespace stakeholder_map::infrastructure

@@ -113,7 +113,8 @@ domain::Project JsonProjectRepository::load(const fs::path& source) {
   if (::stat(source.c_str(), &info) != 0) {
     throw domain::DomainError("File proyek tidak ditemukan: " + source.string());
   }
-  const FileBytes bytes = read_whole_file(source, simdjson::SIMDJSON_PADDING);
+  read_whole_file_into(source, _file_bytes, simdjson::SIMDJSON_PADDING);
+  const FileBytes& bytes = _file_bytes;
   std::string converted;
   const std::string_view text = decode(bytes, converted, _encoding, source);
   // A byte-order mark is not JSON; most parsers skip it, this file format
@@ -145,10 +146,11 @@ domain::Project JsonProjectRepository::load(const fs::path& source) {
 fs::path JsonProjectRepository::save(const domain::Project& project, const fs::path& target) {
   const fs::path final_path = application::with_default_suffix(target, DEFAULT_EXTENSION);
   if (final_path.has_parent_path()) fs::create_directories(final_path.parent_path());
-  JsonTextWriter writer(4096 + project.stakeholders.size() * 1024);
+  JsonTextWriter writer(std::move(_file_bytes), 4096 + project.stakeholders.size() * 1024);
   project_to_dict(project, writer);
   std::string converted;
   write_file_atomically(final_path, encode(writer.text(), converted, _encoding));
+  _file_bytes = std::move(writer).take_buffer();
   logger.info("Proyek '%s' disimpan ke %s", project.name, final_path);
   return final_path;
 }

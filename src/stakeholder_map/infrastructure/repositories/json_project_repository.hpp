@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "stakeholder_map/application/ports.hpp"
+#include "stakeholder_map/infrastructure/whole_file.hpp"
 
 namespace simdjson::dom {
 class parser;
@@ -66,6 +67,9 @@ class JsonProjectRepository : public application::ProjectRepository {
   // so far, would otherwise be allocated and faulted in again each time.
   // Nothing read stays in it between calls.
   std::unique_ptr<simdjson::dom::parser> _parser;
+  // The file's bytes, read by load and written by save, reused for the same
+  // reason; its content means nothing between calls.
+  FileBytes _file_bytes;
 };
 
 }  // namespace stakeholder_map::infrastructure
