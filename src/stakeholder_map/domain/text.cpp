@@ -48,15 +48,18 @@ std::string_view valid_utf8(std::string_view text, std::string& repaired) {
 }
 
 // The part of valid UTF-8 between its leading and trailing white space.
+// Only the ends are read, so trimming a long text costs no more than a
+// short one.
 std::string_view without_surrounding_white_space(std::string_view valid) {
-  std::size_t begin = valid.size();
-  std::size_t end = 0;
-  for_each_character(valid, [&](const Character& c) {
-    if (is_white_space(c.code_point)) return;
-    if (begin == valid.size()) begin = c.begin;
-    end = c.end;
-  });
-  return begin < end ? valid.substr(begin, end - begin) : valid.substr(valid.size());
+  const char* begin = valid.data();
+  const char* end = begin + valid.size();
+  while (begin < end && is_white_space(g_utf8_get_char(begin))) begin = g_utf8_next_char(begin);
+  while (end > begin) {
+    const char* last = g_utf8_prev_char(end);
+    if (!is_white_space(g_utf8_get_char(last))) break;
+    end = last;
+  }
+  return {begin, static_cast<std::size_t>(end - begin)};
 }
 
 // Lower-casing and case folding agree with plain ASCII lower-casing on ASCII

@@ -67,74 +67,69 @@ void JsonTextWriter::begin_array() { open('['); }
 void JsonTextWriter::end_array() { close(']'); }
 
 void JsonTextWriter::key(std::string_view name) {
-  before_value();
-  char* p = room(name.size() + 4);
+  char* p = start_value(name.size() + 4);
   *p++ = '"';
   std::memcpy(p, name.data(), name.size());
   std::memcpy(p + name.size(), "\": ", 3);
-  advance(name.size() + 4);
+  finish(p + name.size() + 3);
   after_key_ = true;
 }
 
 void JsonTextWriter::string_value(std::string_view text) {
-  before_value();
-  write_string(text);
+  finish(write_string(start_value(text.size() * 6 + 2), text));  // every byte escaped at worst
 }
 
 void JsonTextWriter::integer_value(std::int64_t value) {
-  before_value();
-  char* p = room(24);
-  advance(static_cast<std::size_t>(std::to_chars(p, p + 24, value).ptr - p));
+  char* p = start_value(24);
+  finish(std::to_chars(p, p + 24, value).ptr);
 }
 
 void JsonTextWriter::grow(std::size_t bytes) {
   buffer_.reserve(std::max(buffer_.capacity() * 2, buffer_.size() + bytes));
 }
 
-void JsonTextWriter::put(std::string_view bytes) {
-  std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
-  advance(bytes.size());
-}
-
 // A value right after its key stays on the key's line; any other member
-// starts a new line, after a "," when it is not the first.
-void JsonTextWriter::before_value() {
+// starts a new line, after a "," when it is not the first. One room check
+// covers that start and the `bytes` the value takes.
+char* JsonTextWriter::start_value(std::size_t bytes) {
+  const std::size_t depth = has_members_.size();
+  char* p = room(bytes + 3 + 2 * depth);
   if (after_key_) {
     after_key_ = false;
-    return;
+    return p;
   }
-  if (has_members_.empty()) return;
-  if (has_members_.back()) put(",");
+  if (depth == 0) return p;
+  if (has_members_.back()) *p++ = ',';
   has_members_.back() = 1;
-  new_line();
+  return line_break(p, depth);
 }
 
-void JsonTextWriter::new_line() {
-  const std::size_t indent = 2 * has_members_.size();
-  char* p = room(2 + indent);
-  p[0] = '\r';
-  p[1] = '\n';
-  std::memset(p + 2, ' ', indent);
-  advance(2 + indent);
+char* JsonTextWriter::line_break(char* p, std::size_t depth) {
+  *p++ = '\r';
+  *p++ = '\n';
+  std::memset(p, ' ', 2 * depth);
+  return p + 2 * depth;
 }
 
 void JsonTextWriter::open(char bracket) {
-  before_value();
-  put(std::string_view(&bracket, 1));
+  char* p = start_value(1);
+  *p++ = bracket;
+  finish(p);
   has_members_.push_back(0);
 }
 
 void JsonTextWriter::close(char bracket) {
   const bool had_members = has_members_.back() != 0;
   has_members_.pop_back();
-  if (had_members) new_line();
-  put(std::string_view(&bracket, 1));
+  const std::size_t depth = has_members_.size();
+  char* p = room(3 + 2 * depth);
+  if (had_members) p = line_break(p, depth);
+  *p++ = bracket;
+  finish(p);
 }
 
-void JsonTextWriter::write_string(std::string_view text) {
+char* JsonTextWriter::write_string(char* p, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
-  char* const start = room(text.size() * 6 + 2);  // every byte escaped at worst
-  char* p = start;
   *p++ = '"';
   std::size_t plain_from = 0;
   for (std::size_t i = next_escape(text, 0); i < text.size(); i = next_escape(text, plain_from)) {
@@ -155,7 +150,7 @@ void JsonTextWriter::write_string(std::string_view text) {
   std::memcpy(p, text.data() + plain_from, text.size() - plain_from);
   p += text.size() - plain_from;
   *p++ = '"';
-  advance(static_cast<std::size_t>(p - start));
+  return p;
 }
 
 }  // namespace stakeholder_map::infrastructure

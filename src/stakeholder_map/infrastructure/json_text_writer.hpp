@@ -52,13 +52,18 @@ class JsonTextWriter {
     return buffer_.data() + buffer_.size();
   }
   void grow(std::size_t bytes);
-  void advance(std::size_t bytes) { buffer_.set_size(buffer_.size() + bytes); }
-  void put(std::string_view bytes);
-  void before_value();
+  // Ends the text written so far at `end`, a position room() handed out.
+  void finish(const char* end) { buffer_.set_size(static_cast<std::size_t>(end - buffer_.data())); }
+  // Writes what comes before a value and returns where the value goes,
+  // with room for `bytes` from there.
+  char* start_value(std::size_t bytes);
+  // Writes CR LF and the indent of `depth` levels at `p`; returns the end.
+  static char* line_break(char* p, std::size_t depth);
   void open(char bracket);
   void close(char bracket);
-  void new_line();
-  void write_string(std::string_view text);
+  // Writes `text` quoted and escaped at `p`, which has room for six bytes
+  // per byte of text and two, and returns the position after it.
+  static char* write_string(char* p, std::string_view text);
 
   FileBytes buffer_;
   std::vector<char> has_members_;  // one flag per open container

@@ -84,6 +84,15 @@ TEST(TextHelpers, RepairInvalidInputAndKeepNuls) {
   EXPECT_EQ(collapse_white_space(" \xFF \0\t x "s), fffd + " \0 x"s);
 }
 
+TEST(TrimWhiteSpaceInPlace, AgreesWithTheCopyingTrim) {
+  for (const std::string& text : {""s, " \t\n"s, "Budi"s, "\u3000Budi Santoso\u00A0\u2029"s, " \xFF x \xFE "s,
+                                  "\0 "s, " \0"s, "\u200BX\u200B"s, "\xE2\x80"s}) {
+    std::string trimmed = text;
+    trim_white_space_in_place(trimmed);
+    EXPECT_EQ(trimmed, trim_white_space(text)) << text;
+  }
+}
+
 TEST(IsAscii, HoldsOnlyWhenEveryByteIsBelow0x80) {
   EXPECT_TRUE(is_ascii(""));
   EXPECT_TRUE(is_ascii("Laporan tertulis\x7F\0"s));
