@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace stakeholder_map::infrastructure {
 namespace {
@@ -64,6 +65,19 @@ TEST(JsonTextWriter, GrowsPastItsFirstBufferKeepingWhatIsWritten) {
   }
   writer.end_array();
   EXPECT_EQ(writer.text(), expected + "\r\n]");
+}
+
+TEST(JsonTextWriter, AReusedBufferHoldsOnlyTheNewText) {
+  JsonTextWriter first(8);
+  first.begin_array();
+  first.string_value(std::string(100, 'a'));
+  first.end_array();
+  JsonTextWriter second(std::move(first).take_buffer(), 8);
+  second.begin_object();
+  second.key("k");
+  second.integer_value(-7);
+  second.end_object();
+  EXPECT_EQ(second.text(), "{\r\n  \"k\": -7\r\n}");
 }
 
 }  // namespace

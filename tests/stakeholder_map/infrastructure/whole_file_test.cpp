@@ -45,6 +45,18 @@ TEST(ReadWholeFile, MovedBytesStayReadable) {
   EXPECT_EQ(first.view(), "isi");
 }
 
+TEST(ReadWholeFile, ReadingIntoUsedBytesReplacesWhatTheyHeld) {
+  sandikar_test::TempDir folder;
+  sandikar_test::write_bytes(folder / "long.txt", std::string(10'000, 'x'));
+  sandikar_test::write_bytes(folder / "short.txt", "isi");
+  FileBytes bytes;
+  read_whole_file_into(folder / "long.txt", bytes);
+  const char* memory = bytes.data();
+  read_whole_file_into(folder / "short.txt", bytes, 64);
+  EXPECT_EQ(bytes.view(), "isi");
+  EXPECT_EQ(bytes.data(), memory);  // it had room: no new memory
+}
+
 TEST(ReadWholeFile, RefusesWhatIsNoRegularFile) {
   sandikar_test::TempDir folder;
   ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);

@@ -41,6 +41,19 @@ TEST_F(JsonProjectRepositoryTest, LoadingAndSavingTheGoldenFileReproducesItExact
   EXPECT_FALSE(fs::exists(folder_ / "salinan.smap.json.tmp"));
 }
 
+TEST_F(JsonProjectRepositoryTest, LargerAndSmallerFilesInTurnReadAndWriteExactly) {
+  // The repository keeps its file buffer from call to call: nothing a larger
+  // file left there may show in a smaller one.
+  const fs::path golden = sandikar_test::data_file("project_golden.smap.json");
+  const std::string golden_bytes = read_bytes(golden);
+  const fs::path small = repository_.save(small_project(), folder_ / "kecil");
+  const std::string small_bytes = read_bytes(small);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(read_bytes(repository_.save(repository_.load(golden), folder_ / "besar.smap.json")), golden_bytes);
+    EXPECT_EQ(read_bytes(repository_.save(repository_.load(small), small)), small_bytes);
+  }
+}
+
 TEST_F(JsonProjectRepositoryTest, SavedFileIsUtf8WithCrLfAndNoFinalLineBreak) {
   const std::string bytes = read_bytes(repository_.save(small_project(), folder_ / "a"));
   EXPECT_TRUE(bytes.starts_with("{\r\n  \"schema_version\": 1,\r\n"));
