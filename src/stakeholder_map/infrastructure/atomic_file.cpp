@@ -39,7 +39,9 @@ fs::path resolve_links(const fs::path& target) {
 
 // The permission bits to give the new file, or none for a new target.
 // Renaming over a file needs no write permission on it, so a read-only
-// target is refused here, as writing it in place would be.
+// target is refused here, as writing it in place would be. So is anything
+// but a plain file: the rename would put a file in place of a FIFO or a
+// device node.
 std::optional<mode_t> check_existing_target(const fs::path& target) {
   struct stat info {};
   if (::stat(target.c_str(), &info) != 0) {
@@ -47,6 +49,7 @@ std::optional<mode_t> check_existing_target(const fs::path& target) {
     fail("cannot examine the target", target, errno);
   }
   if (S_ISDIR(info.st_mode)) fail("target is a folder", target, EISDIR);
+  if (!S_ISREG(info.st_mode)) fail("target is not a regular file", target, EINVAL);
   // The mode test also holds for root, whom access() lets write anything.
   if ((info.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) fail("target is read-only", target, EACCES);
   return info.st_mode & 07777;

@@ -30,7 +30,8 @@ FileOperations system_file_operations();
 //
 // A target that is a symbolic link is written to the file it points at (the
 // link stays), an existing target keeps its permission bits, and a target
-// without write permission is refused as it would be when written in place.
+// without write permission is refused as it would be when written in place;
+// so is one that is not a regular file (a folder, a FIFO, a device).
 //
 // Throws std::filesystem::filesystem_error carrying the failing call's errno.
 void write_file_atomically(const std::filesystem::path& target, std::string_view bytes,

@@ -84,11 +84,31 @@ TEST_F(AtomicFileTest, RefusesAReadOnlyTargetAndLeavesItAlone) {
   EXPECT_FALSE(fs::exists(temporary_));
 }
 
-TEST_F(AtomicFileTest, RefusesAFolderInPlaceOfTheTarget) {
-  fs::create_directory(target_);
-  EXPECT_THROW(write_file_atomically(target_, "new"), fs::filesystem_error);
-  EXPECT_TRUE(fs::is_directory(target_));
-  EXPECT_FALSE(fs::exists(temporary_));
+// Renaming over a folder fails anyway; renaming over a FIFO or a device
+// would quietly put a plain file in its place.
+TEST_F(AtomicFileTest, RefusesAFolderOrAnotherSpecialFileInPlaceOfTheTargetAndLeavesItAlone) {
+  struct Case {
+    const char* kind;
+    int (*make)(const char* path);
+    int error_number;
+    fs::file_type type;
+  };
+  const Case cases[]{
+      {"folder", [](const char* path) { return ::mkdir(path, 0700); }, EISDIR, fs::file_type::directory},
+      {"fifo", [](const char* path) { return ::mkfifo(path, 0600); }, EINVAL, fs::file_type::fifo},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.make(target_.c_str()), 0) << c.kind;
+    try {
+      write_file_atomically(target_, "new");
+      ADD_FAILURE() << c.kind << " was replaced";
+    } catch (const fs::filesystem_error& error) {
+      EXPECT_EQ(error.code().value(), c.error_number) << c.kind;
+    }
+    EXPECT_EQ(fs::symlink_status(target_).type(), c.type) << c.kind;
+    EXPECT_FALSE(fs::exists(temporary_)) << c.kind;
+    fs::remove(target_);
+  }
 }
 
 TEST_F(AtomicFileTest, CopesWithShortWrites) {

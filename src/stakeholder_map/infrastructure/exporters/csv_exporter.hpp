@@ -30,8 +30,9 @@ class CsvExporter : public application::Exporter {
 
   // Writes the stakeholders, in list order, to `target` with its suffix
   // forced to ".csv", creating missing folders; returns the path written.
-  // A file-system failure is thrown as std::filesystem::filesystem_error, and
-  // then no partial file is left behind.
+  // The file is replaced whole through the safe save, so a failure (thrown
+  // as std::filesystem::filesystem_error) leaves no partial file and an
+  // existing one as it was.
   std::filesystem::path export_to(const std::vector<std::shared_ptr<domain::Stakeholder>>& stakeholders,
                                   const std::filesystem::path& target) override;
 };

@@ -159,24 +159,28 @@ TEST(CsvExport, FailedWriteRaisesAndLeavesNoPartialFile) {
     FAIL() << "no error";
   } catch (const std::filesystem::filesystem_error& error) {
     EXPECT_EQ(error.code(), std::errc::file_too_large);
-    EXPECT_EQ(error.path1(), target);
   }
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(target)));
+  EXPECT_EQ(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator());
   EXPECT_TRUE(log.records().empty());
 }
 
-TEST(CsvExport, FailedWriteThroughALinkRemovesTheFileWrittenNotTheLink) {
-  const sandikar_test::TempDir folder;
-  const std::filesystem::path real = folder / "asli.csv";
-  std::ofstream(real, std::ios::binary) << "lama";
-  const std::filesystem::path link = folder / "tautan.csv";
-  std::filesystem::create_symlink(real, link);
-  {
-    const FileSizeLimit limit(100);
-    EXPECT_THROW(CsvExporter().export_to(sample_stakeholders(), link), std::filesystem::filesystem_error);
+// The user chose to replace that file with a complete export; a failed one
+// must not cost the old file, neither named directly nor through a link.
+TEST(CsvExport, FailedWriteLeavesAnExistingFileAsItWas) {
+  for (const bool through_link : {false, true}) {
+    const sandikar_test::TempDir folder;
+    const std::filesystem::path real = folder / "asli.csv";
+    std::ofstream(real, std::ios::binary) << "lama\r\n";
+    const std::filesystem::path target = through_link ? folder / "tautan.csv" : real;
+    if (through_link) std::filesystem::create_symlink(real, target);
+    {
+      const FileSizeLimit limit(100);
+      EXPECT_THROW(CsvExporter().export_to(sample_stakeholders(), target), std::filesystem::filesystem_error);
+    }
+    EXPECT_EQ(read_bytes(real), "lama\r\n") << through_link;
+    EXPECT_EQ(std::filesystem::is_symlink(target), through_link);
+    EXPECT_FALSE(std::filesystem::exists(folder / "asli.csv.tmp")) << through_link;
   }
-  EXPECT_FALSE(std::filesystem::exists(real));
-  EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 
 TEST(CsvExport, ADeviceOrFifoIsRefusedAtOnceAndLeftAlone) {
