@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "stakeholder_map/utils/file_descriptor.hpp"
 #include "stakeholder_map/utils/local_time.hpp"
 
 namespace stakeholder_map::utils {
@@ -81,17 +82,7 @@ void write_quietly(int descriptor, std::string_view bytes) {
   sigset_t pending_before;
   sigpending(&pending_before);
 
-  bool broken_pipe = false;
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      broken_pipe = written < 0 && errno == EPIPE;
-      break;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-
+  const bool broken_pipe = write_all(descriptor, bytes) == EPIPE;
   if (broken_pipe && !sigismember(&pending_before, SIGPIPE)) {
     const timespec no_wait{};
     sigtimedwait(&pipe_signal, nullptr, &no_wait);
