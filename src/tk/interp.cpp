@@ -85,6 +85,7 @@ Interp::Interp(const Options& options) {
   Tcl_DeleteCommand(interp_, "send");
   install_background_error_handler();
   install_whole_character_deletion();
+  hold_default_font();
 }
 
 Interp::~Interp() {
@@ -129,6 +130,26 @@ void Interp::install_background_error_handler() {
     report_to_stderr(report);
   });
   call("interp", "bgerror", "", background_error_handler_.name());
+}
+
+// Tk loads a widget's default font (TkDefaultFont for labels, buttons,
+// canvases and more) when it creates the widget, even when a -font given at
+// creation replaces it at once, and frees it again as soon as no widget
+// uses it. Where every widget names its own font, each creation would so
+// match TkDefaultFont anew through fontconfig, a millisecond apiece. Held
+// here, it is matched once. Tk frees its fonts when "." is destroyed, so
+// the hold ends with the root's <Destroy>, whoever destroys it.
+void Interp::hold_default_font() {
+  Tk_Window root = Tk_MainWindow(interp_);
+  default_font_ = Tk_AllocFontFromObj(interp_, root, Obj("TkDefaultFont").get());
+  if (default_font_ != nullptr) Tk_CreateEventHandler(root, StructureNotifyMask, &on_root_event, this);
+}
+
+void Interp::on_root_event(ClientData data, XEvent* event) {
+  auto* self = static_cast<Interp*>(data);
+  if (event->type != DestroyNotify || self->default_font_ == nullptr) return;
+  Tk_FreeFont(self->default_font_);
+  self->default_font_ = nullptr;
 }
 
 // ---- calling Tcl ----------------------------------------------------------------

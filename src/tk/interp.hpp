@@ -17,6 +17,7 @@
 // Tk's window handle (Tk_Window), declared here so that this header does not
 // pull X11's macros into every file that uses the wrapper.
 struct Tk_Window_;
+struct Tk_Font_;
 struct _XDisplay;
 union _XEvent;
 typedef union _XEvent XEvent;
@@ -228,6 +229,8 @@ class Interp {
   static void on_idle_sweep(ClientData data);
   void install_background_error_handler();
   void install_whole_character_deletion();
+  void hold_default_font();
+  static void on_root_event(ClientData data, XEvent* event);
 
   Tcl_Interp* interp_ = nullptr;
   _XDisplay* display_ = nullptr;  // Tk's connection, open until the process ends
@@ -245,6 +248,7 @@ class Interp {
   Handle background_error_handler_;
   std::vector<Handle> class_bindings_;
   unsigned long long serial_ = 0;
+  Tk_Font_* default_font_ = nullptr;  // TkDefaultFont, held until "." goes
 };
 
 // The command and % fields of an option whose script Tk substitutes, e.g.
