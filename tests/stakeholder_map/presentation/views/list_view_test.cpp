@@ -177,7 +177,12 @@ TEST(ListFilters, CombineAndReturnToAllWithoutAChoice) {
 TEST(ListFilters, FiltersThatLetAllPassCountWithoutDari) {
   sv::ListModel model;
   List twelve;
-  for (int i = 0; i < 12; ++i) twelve.push_back(make({.name = "S" + std::to_string(i)}));
+  for (int i = 0; i < 12; ++i) {
+    // Appended in place: GCC 12 warns (falsely) on a literal plus a string.
+    std::string name = "S";
+    name += std::to_string(i);
+    twelve.push_back(make({.name = name}));
+  }
   model.set_items(twelve);
   model.set_filter(sv::FilterKey::category, "Internal");
   EXPECT_EQ(model.count_text(shown(model).size()), "12 stakeholder");
