@@ -149,14 +149,21 @@ StyleOption when(std::string option, std::string_view state, std::string_view co
   return {std::move(option), {std::string(state), std::string(color)}};
 }
 
+// The option-database entries that colour a combobox's drop-down list: a
+// plain Tk listbox, which ttk styles do not reach and Tk makes white on X11.
+// The list reads them when its combobox first opens, so the lists of
+// comboboxes built after a theme change follow it.
+std::array<std::pair<std::string_view, std::string_view>, 4> popdown_list_options(const Palette& c) {
+  return {{{"*TCombobox*Listbox.background", c.surface},
+           {"*TCombobox*Listbox.foreground", c.text},
+           {"*TCombobox*Listbox.selectBackground", c.selection},
+           {"*TCombobox*Listbox.selectForeground", c.text}}};
+}
+
 }  // namespace
 
 std::vector<StyleSetting> style_settings(const Palette& c) {
   using enum StyleCall;
-  // "clam" draws a field's inner frame in its own light greys, which glow
-  // around every field of the dark theme: they take the palette instead.
-  const std::array<StyleOption, 2> inner_frame{opt("-lightcolor", c.surface_alt),
-                                               opt("-darkcolor", c.surface_alt)};
   // Comboboxes and spinboxes also have arrow buttons, which "clam" fills with
   // the page background and draws a black arrow on: invisible on the dark
   // theme. They take the colours of the scrollbars' arrow buttons.
@@ -164,11 +171,27 @@ std::vector<StyleSetting> style_settings(const Palette& c) {
     return {configure,
             std::move(style),
             {opt("-fieldbackground", c.surface), opt("-foreground", c.text), opt("-padding", "6"),
-             opt("-background", c.surface_alt), opt("-arrowcolor", c.muted), opt("-bordercolor", c.border),
-             inner_frame[0], inner_frame[1]}};
+             opt("-background", c.surface_alt), opt("-arrowcolor", c.muted)}};
   };
   return {
-      {configure, ".", {opt("-background", c.bg), opt("-foreground", c.text), opt_list("-font", ui_font(10))}},
+      // "clam" gives every themed widget its own light greys for frames, the
+      // inner light and dark lines of fields, tabs and scrollbars, and
+      // troughs, and its blue for selected text: they would glow on the dark
+      // theme, so the root style takes the palette's border, a flat
+      // surface_alt and the palette's selection colours instead.
+      {configure,
+       ".",
+       {opt("-background", c.bg), opt("-foreground", c.text), opt_list("-font", ui_font(10)),
+        opt("-bordercolor", c.border), opt("-lightcolor", c.surface_alt), opt("-darkcolor", c.surface_alt),
+        opt("-troughcolor", c.bg), opt("-selectbackground", c.selection), opt("-selectforeground", c.text)}},
+      // The root's state colours as well: "clam" lightens whatever the
+      // pointer is over (scrollbar thumbs and arrows, notebook tabs), greys
+      // out disabled widgets (a scrollbar with nothing to scroll) and greys
+      // the selection of an unfocused field.
+      {map,
+       ".",
+       {opt_list("-background", {"disabled", std::string(c.bg), "active", std::string(c.surface_hover)}),
+        when("-selectbackground", "!focus", c.selection), when("-selectforeground", "!focus", c.text)}},
       {configure, "TFrame", {opt("-background", c.bg)}},
       {configure, "Surface.TFrame", {opt("-background", c.surface)}},
       {configure, "Toolbar.TFrame", {opt("-background", c.toolbar_bg)}},
@@ -209,8 +232,12 @@ std::vector<StyleSetting> style_settings(const Palette& c) {
       {configure,
        "TEntry",
        {opt("-fieldbackground", c.surface), opt("-foreground", c.text), opt("-bordercolor", c.border),
-        opt("-insertcolor", c.text), opt_list("-padding", {"8", "5"}), inner_frame[0], inner_frame[1]}},
-      {map, "TEntry", {when("-bordercolor", "focus", c.primary)}},
+        opt("-insertcolor", c.text), opt_list("-padding", {"8", "5"})}},
+      // The focus ring's inner lines too, which "clam" draws in its light blue.
+      {map,
+       "TEntry",
+       {when("-bordercolor", "focus", c.primary), when("-lightcolor", "focus", c.primary),
+        when("-darkcolor", "focus", c.primary)}},
       arrowed_field("TCombobox"),
       arrowed_field("TSpinbox"),
       // "clam" writes a focused read-only combobox's text in white for its
@@ -229,7 +256,13 @@ std::vector<StyleSetting> style_settings(const Palette& c) {
        "TNotebook.Tab",
        {opt("-background", c.surface_alt), opt("-foreground", c.muted), opt_list("-padding", {"16", "8"}),
         opt_list("-font", ui_font(9, "bold"))}},
-      {map, "TNotebook.Tab", {when("-background", "selected", c.surface), when("-foreground", "selected", c.primary)}},
+      // "clam" maps a light inner line onto every tab and shrinks the
+      // selected tab's padding to its own small size: the selected tab keeps
+      // a flat surface and the padding of the others.
+      {map,
+       "TNotebook.Tab",
+       {when("-background", "selected", c.surface), when("-foreground", "selected", c.primary),
+        when("-lightcolor", "selected", c.surface), opt_list("-padding", {"selected", "16 8"})}},
       {configure,
        "TScrollbar",
        {opt("-background", c.surface_alt), opt("-troughcolor", c.bg), opt("-bordercolor", c.bg),
@@ -252,6 +285,11 @@ const Palette& ThemeManager::apply(std::string_view name) {
   }
   tk_.call(root_, "configure", "-background", colors_->bg);
   for (const StyleSetting& setting : style_settings(*colors_)) configure_style(setting);
+  // Above Tk's own defaults and any X resources, so a list never mixes a
+  // resource's background with the palette's text.
+  for (const auto& [pattern, value] : popdown_list_options(*colors_)) {
+    tk_.call("option", "add", pattern, value, "interactive");
+  }
   return *colors_;
 }
 

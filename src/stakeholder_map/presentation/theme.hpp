@@ -95,10 +95,11 @@ struct StyleSetting {
 // Every style setting of a theme, in the order they are applied.
 std::vector<StyleSetting> style_settings(const Palette& colors);
 
-// Applies one palette to the root window and the ttk styles, on top of the
-// built-in ttk theme "clam". Themed widgets follow a later apply() on their
-// own; plain Tk widgets keep the colours they were built with, so the caller
-// rebuilds them after a theme change.
+// Applies one palette to the root window, the ttk styles and the drop-down
+// lists of comboboxes, on top of the built-in ttk theme "clam". Themed
+// widgets follow a later apply() on their own; plain Tk widgets (a
+// combobox's drop-down list included) keep the colours they were built
+// with, so the caller rebuilds them after a theme change.
 class ThemeManager {
  public:
   // `root` is the window whose background follows the theme (any widget
@@ -106,9 +107,9 @@ class ThemeManager {
   explicit ThemeManager(tk::Interp& tk, std::string root = ".");
 
   // Selects the palette named exactly `name` ("terang" or "gelap"; anything
-  // else is "terang"), sets the root background and every style setting,
-  // and returns the palette, the same object as colors(). Tk errors other
-  // than a missing "clam" theme propagate.
+  // else is "terang"), sets the root background, every style setting and
+  // the drop-down list colours, and returns the palette, the same object as
+  // colors(). Tk errors other than a missing "clam" theme propagate.
   const Palette& apply(std::string_view name);
 
   std::string_view name() const { return name_; }

@@ -128,6 +128,84 @@ TEST_F(ThemeManagerTest, ComboboxAndSpinboxArrowsAndFramesFollowThePalette) {
   }
 }
 
+// Where "clam" would draw its own light greys (frames, the inner lines of
+// fields, tabs and scrollbars, hover and disabled colours) or its blue (the
+// focus ring, selected text), both themes show a palette colour instead.
+TEST_F(ThemeManagerTest, NoFrameTabOrScrollbarKeepsTheColoursOfClam) {
+  struct Case {
+    const char* style;
+    const char* option;
+    const char* state;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"Treeview", "-bordercolor", "", "border"},
+      {"Treeview", "-lightcolor", "", "surface_alt"},
+      {"Treeview", "-darkcolor", "", "surface_alt"},
+      {"TNotebook", "-bordercolor", "", "border"},
+      {"TNotebook", "-lightcolor", "", "surface_alt"},
+      {"TNotebook", "-darkcolor", "", "surface_alt"},
+      {"TNotebook.Tab", "-bordercolor", "", "border"},
+      {"TNotebook.Tab", "-lightcolor", "", "surface_alt"},
+      {"TNotebook.Tab", "-lightcolor", "selected", "surface"},
+      {"TNotebook.Tab", "-darkcolor", "selected", "surface_alt"},
+      {"TNotebook.Tab", "-background", "active", "surface_alt"},
+      {"TNotebook.Tab", "-background", "selected active", "surface"},
+      {"Vertical.TScrollbar", "-background", "", "surface_alt"},
+      {"Vertical.TScrollbar", "-background", "active", "surface_hover"},
+      {"Vertical.TScrollbar", "-background", "disabled", "bg"},
+      {"Horizontal.TScrollbar", "-lightcolor", "", "surface_alt"},
+      {"Horizontal.TScrollbar", "-darkcolor", "", "surface_alt"},
+      {"Horizontal.TScrollbar", "-troughcolor", "", "bg"},
+      {"ComboboxPopdownFrame", "-bordercolor", "", "border"},
+      {"TEntry", "-lightcolor", "focus", "primary"},
+      {"TEntry", "-darkcolor", "focus", "primary"},
+      {"TEntry", "-selectbackground", "focus", "selection"},
+      {"TEntry", "-selectforeground", "focus", "text"},
+      {"TCombobox", "-selectbackground", "readonly focus", "selection"},
+      {"TCombobox", "-selectforeground", "readonly focus", "text"},
+      {"TCombobox", "-selectbackground", "readonly", "selection"},
+      {"TCombobox", "-selectforeground", "readonly", "text"},
+  };
+  ThemeManager theme(tk());
+  for (const auto& [name, colors] : PALETTES) {
+    theme.apply(name);
+    for (const auto& [style, option, state, key] : cases) {
+      EXPECT_EQ(tk().call("ttk::style", "lookup", style, option, state).str(), colors.at(key))
+          << name << " " << style << " " << option << " {" << state << "}";
+    }
+    // The selected tab keeps the padding of the others.
+    EXPECT_EQ(tk().call("ttk::style", "lookup", "TNotebook.Tab", "-padding", "selected").to_strings(),
+              (std::vector<std::string>{"16", "8"}))
+        << name;
+  }
+}
+
+// The drop-down list of a combobox is a plain listbox: it takes the
+// palette's surface, text and selection colours when it first opens, in
+// either theme, and shows them once mapped.
+TEST_F(ThemeManagerTest, ComboboxDropDownListTakesThePalette) {
+  ThemeManager theme(tk());
+  for (const auto& [name, colors] : PALETTES) {
+    theme.apply(name);
+    const std::string combo = ".combo_" + std::string(name);
+    tk().call("ttk::combobox", combo, "-values", tk::list("Semua", "Internal", "Eksternal"), "-state",
+              "readonly");
+    tk().call("pack", combo);
+    pump();
+    tk().call("ttk::combobox::Post", combo);
+    const std::string list = combo + ".popdown.f.l";
+    ASSERT_TRUE(pump_until([&] { return tk().call("winfo", "ismapped", list).to_int() == 1; })) << name;
+    EXPECT_EQ(cget(list, "-background"), colors.surface) << name;
+    EXPECT_EQ(cget(list, "-foreground"), colors.text) << name;
+    EXPECT_EQ(cget(list, "-selectbackground"), colors.selection) << name;
+    EXPECT_EQ(cget(list, "-selectforeground"), colors.text) << name;
+    EXPECT_EQ(tk().call("option", "get", list, "background", "Background").str(), colors.surface) << name;
+    tk().call("ttk::combobox::Unpost", combo);
+    tk().call("destroy", combo);
+  }
+}
+
 // A Tk without the "clam" theme: the palette is applied all the same.
 TEST_F(ThemeManagerTest, MissingClamThemeIsIgnored) {
   tk().call("rename", "::ttk::style", "::real_ttk_style");

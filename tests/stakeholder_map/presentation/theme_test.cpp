@@ -119,13 +119,15 @@ std::vector<std::string> value_of(const StyleSetting& setting, const std::string
   throw std::out_of_range(option);
 }
 
-TEST(StyleSettings, ThirtyFourSettingsInOrder) {
+TEST(StyleSettings, ThirtyFiveSettingsInOrder) {
   const auto table = style_settings(light());
-  ASSERT_EQ(table.size(), 34u);
+  ASSERT_EQ(table.size(), 35u);
   EXPECT_EQ(table.front().style, ".");
-  EXPECT_EQ(table[19].call, StyleCall::map);
-  EXPECT_EQ(table[19].style, "Treeview");
-  EXPECT_EQ(table[24].style, "TSpinbox");
+  EXPECT_EQ(table[1].call, StyleCall::map);
+  EXPECT_EQ(table[1].style, ".");
+  EXPECT_EQ(table[20].call, StyleCall::map);
+  EXPECT_EQ(table[20].style, "Treeview");
+  EXPECT_EQ(table[25].style, "TSpinbox");
   EXPECT_EQ(table.back().style, "TPanedwindow");
 }
 
@@ -154,11 +156,19 @@ const std::vector<ExpectedSetting>& expected_style_table() {
   using enum StyleCall;
   using V = std::vector<std::string>;
   static const std::vector<std::pair<std::string, V>> arrowed_field{
-      {"-fieldbackground", V{"@surface"}}, {"-foreground", V{"@text"}},      {"-padding", V{"6"}},
-      {"-background", V{"@surface_alt"}},  {"-arrowcolor", V{"@muted"}},     {"-bordercolor", V{"@border"}},
-      {"-lightcolor", V{"@surface_alt"}},  {"-darkcolor", V{"@surface_alt"}}};
+      {"-fieldbackground", V{"@surface"}}, {"-foreground", V{"@text"}},  {"-padding", V{"6"}},
+      {"-background", V{"@surface_alt"}},  {"-arrowcolor", V{"@muted"}}};
   static const std::vector<ExpectedSetting> table{
-      {configure, ".", {{"-background", V{"@bg"}}, {"-foreground", V{"@text"}}, {"-font", V{"Segoe UI", "10"}}}},
+      {configure,
+       ".",
+       {{"-background", V{"@bg"}}, {"-foreground", V{"@text"}}, {"-font", V{"Segoe UI", "10"}},
+        {"-bordercolor", V{"@border"}}, {"-lightcolor", V{"@surface_alt"}}, {"-darkcolor", V{"@surface_alt"}},
+        {"-troughcolor", V{"@bg"}}, {"-selectbackground", V{"@selection"}}, {"-selectforeground", V{"@text"}}}},
+      {map,
+       ".",
+       {{"-background", V{"disabled", "@bg", "active", "@surface_hover"}},
+        {"-selectbackground", V{"!focus", "@selection"}},
+        {"-selectforeground", V{"!focus", "@text"}}}},
       {configure, "TFrame", {{"-background", V{"@bg"}}}},
       {configure, "Surface.TFrame", {{"-background", V{"@surface"}}}},
       {configure, "Toolbar.TFrame", {{"-background", V{"@toolbar_bg"}}}},
@@ -199,9 +209,11 @@ const std::vector<ExpectedSetting>& expected_style_table() {
       {configure,
        "TEntry",
        {{"-fieldbackground", V{"@surface"}}, {"-foreground", V{"@text"}}, {"-bordercolor", V{"@border"}},
-        {"-insertcolor", V{"@text"}}, {"-padding", V{"8", "5"}}, {"-lightcolor", V{"@surface_alt"}},
-        {"-darkcolor", V{"@surface_alt"}}}},
-      {map, "TEntry", {{"-bordercolor", V{"focus", "@primary"}}}},
+        {"-insertcolor", V{"@text"}}, {"-padding", V{"8", "5"}}}},
+      {map,
+       "TEntry",
+       {{"-bordercolor", V{"focus", "@primary"}}, {"-lightcolor", V{"focus", "@primary"}},
+        {"-darkcolor", V{"focus", "@primary"}}}},
       {configure, "TCombobox", arrowed_field},
       {configure, "TSpinbox", arrowed_field},
       {map,
@@ -218,7 +230,10 @@ const std::vector<ExpectedSetting>& expected_style_table() {
        "TNotebook.Tab",
        {{"-background", V{"@surface_alt"}}, {"-foreground", V{"@muted"}}, {"-padding", V{"16", "8"}},
         {"-font", V{"Segoe UI", "9", "bold"}}}},
-      {map, "TNotebook.Tab", {{"-background", V{"selected", "@surface"}}, {"-foreground", V{"selected", "@primary"}}}},
+      {map,
+       "TNotebook.Tab",
+       {{"-background", V{"selected", "@surface"}}, {"-foreground", V{"selected", "@primary"}},
+        {"-lightcolor", V{"selected", "@surface"}}, {"-padding", V{"selected", "16 8"}}}},
       {configure,
        "TScrollbar",
        {{"-background", V{"@surface_alt"}}, {"-troughcolor", V{"@bg"}}, {"-bordercolor", V{"@bg"}},

@@ -1,8 +1,8 @@
 // The stakeholder form (each of its tabs, filled) and the new-project dialog
 // over a main-window-sized root, in both themes, with the layout rules the
 // eye checks there. With SANDIKAR_SHOTS naming a folder it saves a
-// screenshot of each state (form-<theme>-<tab>.png, form-<theme>-guide.png,
-// newproject-<theme>.png):
+// screenshot of each state (form-<theme>-<tab>.png, form-<theme>-combobox.png,
+// form-<theme>-guide.png, newproject-<theme>.png):
 //
 //   SANDIKAR_SHOTS=/tmp scripts/with-xvfb build/test/tests/sandikar_gui_tests
 //       --gtest_filter='FormsShowcase.*'
@@ -80,6 +80,12 @@ TEST_F(FormsShowcase, StakeholderFormTabsAndGuideInBothThemes) {
         pump();
         shoot("form-" + theme + "-" + names[tab]);
       }
+      // The first tab again, with the Jenis list open.
+      tk().call(notebook, "select", 0);
+      const std::string jenis = of_class(form, "TCombobox").at(0);
+      tk().call("ttk::combobox::Post", jenis);
+      shoot("form-" + theme + "-combobox");
+      tk().call("ttk::combobox::Unpost", jenis);
       // The plan area fills its tab below the fields: taller than the notes,
       // which share their tab with one row of fields more.
       EXPECT_GT(geometry(texts.at(1), "height"), geometry(texts.at(0), "height"));
