@@ -234,10 +234,12 @@ void Interp::on_tied_window_event(ClientData data, XEvent* event) {
   Interp& interp = *tied->interp;
   auto node = interp.tied_.extract(tied->window);  // owns *tied until we return
   Tk_DeleteEventHandler(tied->window, StructureNotifyMask, &on_tied_window_event, tied);
-  std::vector<std::shared_ptr<detail::Slot>> slots;
-  for (detail::Slot* slot : tied->slots) slots.push_back(slot->shared_from_this());
-  tied->slots.clear();
-  for (auto& slot : slots) slot->window_gone();
+  // One at a time, each leaving the list first: ending one registration may
+  // release a callable that ends others of this window.
+  while (!tied->slots.empty()) {
+    const auto slot = tied->slots.front()->shared_from_this();
+    slot->window_gone();
+  }
   for (auto& owned : tied->owned) {
     interp.owned_tokens_.erase(owned.address);  // weak references expire now
     interp.retire(std::move(owned.object));

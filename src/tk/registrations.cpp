@@ -254,7 +254,7 @@ void Slot::untie() {
 void Slot::remove_when_no_callback_runs() { owner_->remove_later(shared_from_this()); }
 
 void Slot::window_gone() {
-  tied_ = nullptr;  // the window's list is being taken apart
+  untie();
   window_destroyed_ = true;
   on_window_destroyed();
 }

@@ -206,6 +206,24 @@ TEST_F(OwnershipTest, ADyingWindowCountsAsGone) {
   EXPECT_FALSE(late_timer.active());
 }
 
+TEST_F(OwnershipTest, ATieEndedByAnotherAsTheirWindowGoesUntiesCleanly) {
+  // Tk destroys the window on its own, outside every C++ callback (as for
+  // the window manager's close button), so a timer's callable is released
+  // at once; it holds the only handle of a later command of the same window.
+  tk().call("frame", ".w");
+  auto later = std::make_shared<tk::Handle>();
+  tk::Handle first = tk().after(60000, [later] {}, ".w");
+  *later = tk().command([] {}, ".w");
+  const std::string name = later->name();
+  later.reset();
+  const tk::Obj words[] = {"destroy", ".w"};
+  Tcl_Obj* objv[] = {words[0].get(), words[1].get()};
+  ASSERT_EQ(Tcl_EvalObjv(tk().raw(), 2, objv, TCL_EVAL_GLOBAL), TCL_OK);
+  EXPECT_FALSE(first.active());
+  pump();
+  EXPECT_EQ(tk().call("info", "commands", name).str(), "");
+}
+
 TEST_F(OwnershipTest, ManyRegistrationsTiedToOneWindowGoSingly) {
   tk().call("canvas", ".c");
   std::vector<tk::Handle> commands;
