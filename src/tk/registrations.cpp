@@ -217,26 +217,18 @@ Obj Slot::run_with(std::shared_ptr<Callable> fn, const Args& args, const std::st
   return run_callback(*owner_, where, *fn, args);
 }
 
-void Slot::remove() {
-  if (!active_) return;
-  active_ = false;
-  auto keep = shared_from_this();
-  untie();
-  unregister();
-  let_go();
-}
+void Slot::remove() { end(true); }
 
-void Slot::drop() {
-  if (!active_) return;
-  active_ = false;
-  auto keep = shared_from_this();
-  untie();
-  let_go();
-}
+void Slot::drop() { end(false); }
 
 // The callable may hold anything, even the last reference to an object whose
 // callback is running now: it is released once no callback runs.
-void Slot::let_go() {
+void Slot::end(bool still_registered) {
+  if (!active_) return;
+  active_ = false;
+  auto keep = shared_from_this();
+  untie();
+  if (still_registered) unregister();
   owner_->free_later(std::move(fn_));
   owner_->forget(this);
 }

@@ -98,7 +98,9 @@ class Slot : public std::enable_shared_from_this<Slot> {
   friend class tk::Interp;
   virtual void unregister() = 0;
   void untie();
-  void let_go();
+  // remove() and drop(): ends the registration once, and unregisters it
+  // from Tcl/Tk unless Tcl has done so.
+  void end(bool still_registered);
 
   Interp* owner_;
   std::shared_ptr<Callable> fn_;
