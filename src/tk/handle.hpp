@@ -26,7 +26,8 @@ class Handle {
   Handle& operator=(const Handle&) = delete;
   ~Handle();
 
-  // The generated Tcl command name (commands and bindings), else "".
+  // The generated Tcl command name (commands and bindings), the variable's
+  // name (traces), else "".
   const std::string& name() const;
   bool active() const;
 
