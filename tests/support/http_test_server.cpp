@@ -157,6 +157,14 @@ TestResponse TestResponse::redirect(std::string location, int status) {
   return response;
 }
 
+TestResponse TestResponse::stalled_after(std::uint64_t sent, std::uint64_t size) {
+  TestResponse response;
+  response.filler_size = size;
+  response.cut_after = sent;
+  response.stall_after_cut = true;
+  return response;
+}
+
 std::string filler_bytes(std::uint64_t size) {
   std::string bytes(size, '0');
   for (std::uint64_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('0' + i % kFillerPeriod);

@@ -54,6 +54,9 @@ struct TestResponse {
   static TestResponse ok(std::string body);
   static TestResponse with_status(int status, std::string reason);
   static TestResponse redirect(std::string location, int status = 302);
+  // A 200 answer announcing `size` bytes of filler that sends the first
+  // `sent` of them and then holds the connection open: a stalled transfer.
+  static TestResponse stalled_after(std::uint64_t sent, std::uint64_t size);
 };
 
 // The first `size` bytes of the filler: digits 0-9 repeating.

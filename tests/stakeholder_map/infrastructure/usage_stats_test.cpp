@@ -75,11 +75,7 @@ TEST_F(UsageReport, OnlyA2xxStatusIsSuccess) {
 
 // The answer's body is never read: a long one does not delay the result.
 TEST_F(UsageReport, ALongAnswerBodyIsNotWaitedFor) {
-  TestResponse endless = TestResponse::ok("");
-  endless.filler_size = 10;
-  endless.cut_after = 5;
-  endless.stall_after_cut = true;
-  server.route("/counter.php", endless);
+  server.route("/counter.php", TestResponse::stalled_after(5, 10));
   const auto started = std::chrono::steady_clock::now();
   EXPECT_TRUE(report_activity(server.url("/counter.php"), "1.0.0", "active", "", 1, 10s));
   EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);

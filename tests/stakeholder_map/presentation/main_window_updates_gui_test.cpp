@@ -156,11 +156,7 @@ TEST_F(UpdatesTest, ADownloadFromTheUpdateWindowLandsInTheDownloadsFolder) {
 }
 
 TEST_F(UpdatesTest, ExitDuringAStalledDownloadNeitherHangsNorCrashes) {
-  TestResponse stalled = TestResponse::ok("");
-  stalled.filler_size = 100000;
-  stalled.cut_after = 10;
-  stalled.stall_after_cut = true;
-  server.route("/p.zip", stalled);
+  server.route("/p.zip", TestResponse::stalled_after(10, 100000));
   publish("2.0.0", server.url("/p.zip"));
   open_with_server();
   window->command_check_update();

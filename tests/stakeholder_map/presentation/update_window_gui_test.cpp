@@ -160,11 +160,7 @@ TEST_F(UpdateWindowTest, WithoutADownloadFolderTheDownloadFailsAtOnce) {
 }
 
 TEST_F(UpdateWindowTest, ProgressIsShownInPercentWhenTheSizeIsKnown) {
-  TestResponse slow = TestResponse::ok("");
-  slow.filler_size = 200000;
-  slow.cut_after = 100000;
-  slow.stall_after_cut = true;  // half the body, then silence
-  server_.route("/p.zip", slow);
+  server_.route("/p.zip", TestResponse::stalled_after(100000, 200000));  // half the body, then silence
   open(server_.url("/p.zip"));
   click_download();
   EXPECT_EQ(button_text(), "Mengunduh...");
@@ -178,11 +174,7 @@ TEST_F(UpdateWindowTest, ProgressIsShownInPercentWhenTheSizeIsKnown) {
 }
 
 TEST_F(UpdateWindowTest, ClosingTheWindowMidDownloadDropsItsUpdates) {
-  TestResponse stalled = TestResponse::ok("");
-  stalled.filler_size = 200000;
-  stalled.cut_after = 1000;
-  stalled.stall_after_cut = true;
-  server_.route("/p.zip", stalled);
+  server_.route("/p.zip", TestResponse::stalled_after(1000, 200000));
   const std::string window = open(server_.url("/p.zip"));
   click_download();
   ASSERT_TRUE(pump_until([&] { return status() == "Mengunduh... 0%"; })) << status();

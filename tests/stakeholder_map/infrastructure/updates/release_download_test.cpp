@@ -330,11 +330,7 @@ TEST_F(ReleaseDownload, ASecondDownloadOfTheSameNameAfterAFailureTakesThatName) 
 }
 
 TEST_F(ReleaseDownload, CancellingStopsAtOnceAndDeletesThePartFile) {
-  TestResponse slow = TestResponse::ok("");
-  slow.filler_size = 1000000;
-  slow.cut_after = 100000;
-  slow.stall_after_cut = true;
-  server.route("/p.zip", slow);
+  server.route("/p.zip", TestResponse::stalled_after(100000, 1000000));
   updates::ReleaseDownload job(server.url("/p.zip"), "1", folder.path(), reports.callbacks());
   ASSERT_TRUE(reports.wait_for_first_progress());
   // Under way, the package exists only as its part file.
