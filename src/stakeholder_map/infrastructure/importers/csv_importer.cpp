@@ -57,7 +57,8 @@ std::string_view trimmed(std::string_view text) {
   while (end > begin) {
     std::size_t last = end - 1;  // the start of the last character
     while (last > begin && (static_cast<unsigned char>(text[last]) & 0xC0) == 0x80) --last;
-    if (!is_white_space_at(text, last)) break;
+    // A blank followed by stray continuation bytes does not end the text.
+    if (!is_white_space_at(text, last) || g_utf8_next_char(text.data() + last) != text.data() + end) break;
     end = last;
   }
   return text.substr(begin, end - begin);

@@ -141,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TagsCase{";,", {}},
                     // Wide blanks at either end; bytes that start no character stay as they are.
                     TagsCase{"\u00a0a\u2003;\u2028b\u3000", {"a", "b"}},
-                    TagsCase{"x \xe2\x80;\xf0", {"x \xe2\x80", "\xf0"}}));
+                    TagsCase{"x \xe2\x80;\xf0", {"x \xe2\x80", "\xf0"}},
+                    TagsCase{"x\u3000\x80;\u00a0\x80 ", {"x\u3000\x80", "\x80"}}));
 
 TEST(NormalizeHeading, IgnoresCaseAndExtraWhiteSpace) {
   EXPECT_EQ(CsvImporter::_normalize("Nama"), "nama");
