@@ -163,7 +163,9 @@ class MainWindow {
   // The stakeholder that edit and delete act on, after their guards; none,
   // with the reason shown, when they stop.
   views::StakeholderPtr _stakeholder_to_change();
-  bool _has_stakeholders() const;
+  // The export commands' guard: a project with stakeholders, or the
+  // reason shown.
+  bool _require_export_data();
   // The name a writer gives the file for the name chosen.
   using NamingRule = std::function<std::filesystem::path(const std::filesystem::path&)>;
   std::optional<std::filesystem::path> _ask_save_target(const FileDialogRequest& request,

@@ -139,8 +139,10 @@ bool MainWindow::_require_project() {
   return false;
 }
 
-bool MainWindow::_has_stakeholders() const {
-  return service_.has_project() && service_.project()->stakeholder_count() > 0;
+bool MainWindow::_require_export_data() {
+  if (service_.has_project() && service_.project()->stakeholder_count() > 0) return true;
+  _flash("Tidak ada data untuk diekspor.");
+  return false;
 }
 
 // ---------------------------------------------------------------- project files
@@ -244,10 +246,7 @@ void MainWindow::command_exit() {
 // ---------------------------------------------------------------- CSV and report
 
 void MainWindow::command_export_csv() {
-  if (!_has_stakeholders()) {
-    _flash("Tidak ada data untuk diekspor.");
-    return;
-  }
+  if (!_require_export_data()) return;
   const auto target = _ask_save_target(
       {.title = "Ekspor ke CSV",
        .initial_dir = utils::default_exports_dir().string(),
@@ -269,10 +268,7 @@ void MainWindow::command_export_csv() {
 }
 
 void MainWindow::command_export_report() {
-  if (!_has_stakeholders()) {
-    _flash("Tidak ada data untuk diekspor.");
-    return;
-  }
+  if (!_require_export_data()) return;
   const auto target = _ask_save_target(
       {.title = "Ekspor Laporan PDF",
        .initial_dir = utils::default_exports_dir().string(),
