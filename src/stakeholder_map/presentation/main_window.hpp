@@ -166,6 +166,7 @@ class MainWindow {
   // The export commands' guard: a project with stakeholders, or the
   // reason shown.
   bool _require_export_data();
+  void _save_project_to(const std::optional<std::filesystem::path>& target);
   // The name a writer gives the file for the name chosen.
   using NamingRule = std::function<std::filesystem::path(const std::filesystem::path&)>;
   std::optional<std::filesystem::path> _ask_save_target(const FileDialogRequest& request,

@@ -200,12 +200,7 @@ void MainWindow::command_save() {
     command_save_as();
     return;
   }
-  std::filesystem::path saved;
-  if (auto error = file_error_of([&] { saved = service_.save_project(); })) {
-    ask()->show_error("Gagal menyimpan", *error);
-    return;
-  }
-  _flash("Tersimpan di " + saved.string());
+  _save_project_to(std::nullopt);
 }
 
 void MainWindow::command_save_as() {
@@ -223,8 +218,13 @@ void MainWindow::command_save_as() {
         return application::with_default_suffix(p, config::PROJECT_FILE_EXTENSION);
       });
   if (!target) return;
+  _save_project_to(target);
+}
+
+// Saves to `target`, or to the project's own file when there is none.
+void MainWindow::_save_project_to(const std::optional<std::filesystem::path>& target) {
   std::filesystem::path saved;
-  if (auto error = file_error_of([&] { saved = service_.save_project(*target); })) {
+  if (auto error = file_error_of([&] { saved = service_.save_project(target); })) {
     ask()->show_error("Gagal menyimpan", *error);
     return;
   }
