@@ -120,6 +120,15 @@ const sandikar_bench::Registration registration{"main_window", [] {
   tk.update();
   sandikar_bench::report("resident memory with 10000 stakeholders shown (added)",
                          resident_mib() - before, "MiB");
+  // A theme change builds the layout anew around the page shown.
+  window->navigate("list");
+  tk.update();
+  sandikar_bench::report("theme switch on the list page 10000 stakeholders (median)",
+                         sandikar_bench::median_ms(kRepeats, [&] {
+                           window->command_toggle_theme();
+                           tk.update();
+                         }),
+                         "ms");
   window.reset();
   std::filesystem::remove_all(scratch);
 }};
