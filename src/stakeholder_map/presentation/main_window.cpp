@@ -49,7 +49,7 @@ MainWindow::MainWindow(tk::Interp& root, application::ProjectService& service,
   _rebuild_layout();
   _bind_shortcuts();
   service_.subscribe([this] { _on_service_change(); });
-  _on_service_change();
+  _show_project_state();
   menu_job_ = root_.after_idle([this] { _build_menu(); });
   if (settings_.auto_check_update) _check_job = root_.after(2000, [this] { command_check_update(true); });
   _maybe_show_about_on_first_run();
@@ -360,13 +360,19 @@ void MainWindow::_on_search(const std::string& query) {
 }
 
 void MainWindow::_on_service_change() {
+  _show_project_state();
+  _forget_stale_detail();
+  _render_active();
+}
+
+// A freshly built layout needs only this: navigating to its page has shown
+// the page's stakeholders already.
+void MainWindow::_show_project_state() {
   root_.call("wm", "title", ".", service_.window_title());
   const auto project = service_.has_project() ? service_.project() : nullptr;
   sidebar_->set_project_name(project ? std::optional<std::string_view>(project->name)
                                      : std::nullopt);
-  _forget_stale_detail();
-  _render_active();
-  _update_status();
+  status_->set_summary(summary_text(service_));
 }
 
 // The panel may still show a stakeholder of a project that was replaced or
@@ -380,7 +386,5 @@ void MainWindow::_forget_stale_detail() {
   }
   detail_->show(nullptr);
 }
-
-void MainWindow::_update_status() { status_->set_summary(summary_text(service_)); }
 
 }  // namespace stakeholder_map::presentation

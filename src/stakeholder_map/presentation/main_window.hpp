@@ -152,7 +152,8 @@ class MainWindow {
   // ---- search and refresh
   void _on_search(const std::string& query);
   void _on_service_change();
-  void _update_status();
+  // The window title, the sidebar's project name and the status summary.
+  void _show_project_state();
   void _forget_stale_detail();
   // ---- command helpers
   bool _confirm_discard();

@@ -406,7 +406,7 @@ void MainWindow::set_theme(std::string_view name) {
   settings_.theme = std::string(name);
   theme_.apply(name);
   _rebuild_layout();
-  _on_service_change();
+  _show_project_state();
   _flash("Tema: " + capitalized(name));
 }
 
