@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "stakeholder_map/infrastructure/worker_thread.hpp"
+#include "stakeholder_map/utils/file_descriptor.hpp"
 
 namespace stakeholder_map::infrastructure::updates {
 
@@ -70,7 +71,7 @@ struct DownloadOptions {
   std::uint64_t size_ceiling = DOWNLOAD_SIZE_CEILING;
   // Forces the package, then its folder, to the disk before it counts as
   // saved; tests replace it to make that step fail.
-  std::function<int(int)> fsync = ::fsync;
+  utils::SyncCall fsync = ::fsync;
 };
 
 // One download, running from construction on the thread "update-download".
