@@ -202,7 +202,12 @@ TEST(MatrixScene, SelectedMemberIsOutlinedAndDrawnInItsTurn) {
 
 TEST(MatrixScene, NamesUpToThirtyStakeholdersEvenInOneCell) {
   StakeholderList items;
-  for (int i = 0; i < 31; ++i) items.push_back(person("S" + std::to_string(i), 2, 2));
+  for (int i = 0; i < 31; ++i) {
+    // Appended in place: GCC 12 warns (falsely) on a literal plus a string.
+    std::string name = "S";
+    name += std::to_string(i);
+    items.push_back(person(name, 2, 2));
+  }
   EXPECT_TRUE(of_hit(matrix_scene(800, 600, terang(), items, std::nullopt), Hit::name).empty());
   items.pop_back();
   EXPECT_EQ(of_hit(matrix_scene(800, 600, terang(), items, std::nullopt), Hit::name).size(), 1u);
