@@ -125,7 +125,12 @@ TEST_F(InfoWindowsTest, WindowsPlaceThemselvesOverTheMainWindow) {
   for (const Case& row : {Case{"1000x700+40+30", false}, Case{"1000x700+40+30", true}, Case{"200x150+60+50", false},
                           Case{"200x150+60+50", true}}) {
     tk().call("wm", "geometry", ".", row.root_geometry);
-    pump_for(50);
+    // The windows place themselves from the root's geometry: wait until the
+    // X server has it, however slowly a loaded machine passes it on.
+    const std::string size = std::string(row.root_geometry).substr(0, std::string(row.root_geometry).find('+'));
+    ASSERT_TRUE(pump_until([&] {
+      return std::to_string(geometry(".", "width")) + "x" + std::to_string(geometry(".", "height")) == size;
+    }));
     const std::string window = row.centred_vertically ? DonationNagWindow::open(theme_, ".", [] {}).path()
                                                       : open_about().path();
     ASSERT_TRUE(shown(window));

@@ -25,8 +25,12 @@ class ListFilterBarGui : public sandikar_test::MainWindowTest {
 
   sv::StakeholderListView& list_page_at(int width) {
     tk().call("wm", "geometry", ".", std::to_string(width) + "x" + std::to_string(WINDOW_DEFAULT_SIZE.height));
+    auto& page = dynamic_cast<sv::StakeholderListView&>(*window->cached_view("list"));
+    // A loaded machine maps the window and passes the new width on late;
+    // after that the bar's own <Configure> re-lays it out.
+    EXPECT_TRUE(pump_until([&] { return winfo("width", ".") == width && winfo("ismapped", page.reset_button()); }));
     pump_for(200);
-    return dynamic_cast<sv::StakeholderListView&>(*window->cached_view("list"));
+    return page;
   }
 
   // Every widget of the bar lies wholly inside it; Reset at its full width.
