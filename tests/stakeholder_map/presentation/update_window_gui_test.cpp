@@ -81,11 +81,14 @@ TEST_F(UpdateWindowTest, ShowsTheReleaseAndOffersTheDownload) {
   EXPECT_EQ(button_text(), "Unduh Sekarang");
   EXPECT_EQ(status(), "");
   EXPECT_TRUE(pump_until([&] { return tk().call("grab", "current").str() == window; }));
-  // Centred over the main window both ways.
-  pump_for(100);
+  // Centred over the main window both ways, once a loaded machine's X
+  // server has passed the placement on.
   const auto at = [&](const std::string& w, const char* what) { return tk().call("winfo", what, w).to_int(); };
-  EXPECT_EQ(at(window, "rootx"), at(".", "rootx") + (at(".", "width") - at(window, "width")) / 2);
-  EXPECT_EQ(at(window, "rooty"), at(".", "rooty") + (at(".", "height") - at(window, "height")) / 2);
+  const auto centred_x = [&] { return at(".", "rootx") + (at(".", "width") - at(window, "width")) / 2; };
+  const auto centred_y = [&] { return at(".", "rooty") + (at(".", "height") - at(window, "height")) / 2; };
+  pump_until([&] { return at(window, "rootx") == centred_x() && at(window, "rooty") == centred_y(); });
+  EXPECT_EQ(at(window, "rootx"), centred_x());
+  EXPECT_EQ(at(window, "rooty"), centred_y());
 }
 
 TEST_F(UpdateWindowTest, WithoutNotesTheRuleFollowsTheVersionLine) {
