@@ -54,7 +54,7 @@ std::size_t next_escape(std::string_view text, std::size_t from) {
 
 }  // namespace
 
-JsonTextWriter::JsonTextWriter(std::size_t expected_size) : buffer_(std::max<std::size_t>(expected_size, 64)) {}
+JsonTextWriter::JsonTextWriter(std::size_t expected_size) : JsonTextWriter(FileBytes(), expected_size) {}
 
 JsonTextWriter::JsonTextWriter(FileBytes buffer, std::size_t expected_size) : buffer_(std::move(buffer)) {
   buffer_.set_size(0);
