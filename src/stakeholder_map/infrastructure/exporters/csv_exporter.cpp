@@ -4,8 +4,8 @@
 #include <string>
 
 #include "stakeholder_map/application/path_suffix.hpp"
-#include "stakeholder_map/infrastructure/atomic_file.hpp"
 #include "stakeholder_map/infrastructure/csv_dialect.hpp"
+#include "stakeholder_map/utils/atomic_file.hpp"
 #include "stakeholder_map/utils/logging_config.hpp"
 
 namespace stakeholder_map::infrastructure {
@@ -74,7 +74,7 @@ std::filesystem::path CsvExporter::export_to(
   append_csv_record(content, _HEADERS);
   RecordBuilder builder;
   for (const auto& stakeholder : stakeholders) builder.append(content, *stakeholder);
-  write_file_atomically(path, content);
+  utils::write_file_atomically(path, content);
   module_logger().info("%d stakeholder diekspor ke %s", stakeholders.size(), path);
   return path;
 }

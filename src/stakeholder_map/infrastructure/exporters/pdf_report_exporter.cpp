@@ -6,9 +6,9 @@
 
 #include "stakeholder_map/application/path_suffix.hpp"
 #include "stakeholder_map/domain/text.hpp"
-#include "stakeholder_map/infrastructure/atomic_file.hpp"
 #include "stakeholder_map/infrastructure/report_layout/pango_text_metrics.hpp"
 #include "stakeholder_map/infrastructure/report_layout/pdf_renderer.hpp"
+#include "stakeholder_map/utils/atomic_file.hpp"
 #include "stakeholder_map/utils/logging_config.hpp"
 
 namespace stakeholder_map::infrastructure {
@@ -43,7 +43,7 @@ std::filesystem::path PdfReportExporter::export_to(const domain::Project& projec
   PangoTextMetrics metrics;
   const DisplayList pages = lay_out(project, matrix_png, local_now(), metrics);
   const PdfMetadata metadata{"Laporan Stakeholder \u2014 " + domain::make_valid_utf8(project.name), "Sandikar"};
-  write_file_atomically(path, render_pdf(pages, metadata));
+  utils::write_file_atomically(path, render_pdf(pages, metadata));
   module_logger().info("Laporan PDF diekspor ke %s", path);
   return path;
 }

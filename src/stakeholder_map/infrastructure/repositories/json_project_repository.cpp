@@ -12,11 +12,11 @@
 #include "stakeholder_map/application/path_suffix.hpp"
 #include "stakeholder_map/domain/exceptions.hpp"
 #include "stakeholder_map/domain/text.hpp"
-#include "stakeholder_map/infrastructure/atomic_file.hpp"
 #include "stakeholder_map/infrastructure/json_number_literals.hpp"
 #include "stakeholder_map/infrastructure/json_text_writer.hpp"
 #include "stakeholder_map/infrastructure/mappers.hpp"
 #include "stakeholder_map/infrastructure/whole_file.hpp"
+#include "stakeholder_map/utils/atomic_file.hpp"
 #include "stakeholder_map/utils/logging_config.hpp"
 
 namespace stakeholder_map::infrastructure {
@@ -149,7 +149,7 @@ fs::path JsonProjectRepository::save(const domain::Project& project, const fs::p
   JsonTextWriter writer(std::move(_file_bytes), 4096 + project.stakeholders.size() * 1024);
   project_to_dict(project, writer);
   std::string converted;
-  write_file_atomically(final_path, encode(writer.text(), converted, _encoding));
+  utils::write_file_atomically(final_path, encode(writer.text(), converted, _encoding));
   _file_bytes = std::move(writer).take_buffer();
   logger.info("Proyek '%s' disimpan ke %s", project.name, final_path);
   return final_path;

@@ -6,9 +6,9 @@
 #include <ranges>
 
 #include "stakeholder_map/domain/enums.hpp"
-#include "stakeholder_map/infrastructure/atomic_file.hpp"
 #include "stakeholder_map/presentation/dialogs/message_dialog.hpp"
 #include "stakeholder_map/presentation/icons.hpp"
+#include "stakeholder_map/utils/atomic_file.hpp"
 
 namespace stakeholder_map::presentation::views {
 
@@ -371,7 +371,7 @@ void MatrixView::save_as(const SaveDialogOptions& options,
   // since (the object itself stays until this callback has returned).
   if (!tk_.exists(path_) || path.empty()) return;
   try {
-    infrastructure::write_file_atomically(path, content());
+    utils::write_file_atomically(path, content());
   } catch (const std::exception& error) {
     dialogs::show_error(path_, theme, "Gagal menyimpan", error.what());
     return;

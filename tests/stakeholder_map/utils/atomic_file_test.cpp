@@ -1,4 +1,4 @@
-#include "stakeholder_map/infrastructure/atomic_file.hpp"
+#include "stakeholder_map/utils/atomic_file.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include "support/file_bytes.hpp"
 #include "support/temp_dir.hpp"
 
-namespace stakeholder_map::infrastructure {
+namespace stakeholder_map::utils {
 namespace {
 namespace fs = std::filesystem;
 using sandikar_test::read_bytes;
@@ -217,4 +217,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<InjectedFailure>& info) { return std::string(info.param.step); });
 
 }  // namespace
-}  // namespace stakeholder_map::infrastructure
+}  // namespace stakeholder_map::utils

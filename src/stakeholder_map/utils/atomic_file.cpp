@@ -1,4 +1,4 @@
-#include "stakeholder_map/infrastructure/atomic_file.hpp"
+#include "stakeholder_map/utils/atomic_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 
 #include "stakeholder_map/utils/file_descriptor.hpp"
 
-namespace stakeholder_map::infrastructure {
+namespace stakeholder_map::utils {
 namespace fs = std::filesystem;
 
 namespace {
@@ -70,7 +70,7 @@ int create_temporary(const fs::path& temporary) {
 // I/O error is still reported.
 void sync_folder(const fs::path& folder, const FileOperations& operations) {
   const fs::path name = folder.empty() ? fs::path(".") : folder;
-  const utils::FileDescriptor folder_file(::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const FileDescriptor folder_file(::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder_file.get() < 0) return;
   if (const int error = utils::sync_folder(folder_file.get(), operations.fsync); error != 0) {
     fail("cannot sync the folder", name, error);
@@ -99,7 +99,7 @@ void write_file_atomically(const fs::path& target, std::string_view bytes, const
     operations.close(fd);
     abandon("cannot set the permissions of the temporary file", error, temporary);
   }
-  if (const int error = utils::write_all(fd, bytes, operations.write); error != 0) {
+  if (const int error = write_all(fd, bytes, operations.write); error != 0) {
     operations.close(fd);
     abandon("cannot write the temporary file", error, temporary);
   }
@@ -114,4 +114,4 @@ void write_file_atomically(const fs::path& target, std::string_view bytes, const
   sync_folder(final_path.parent_path(), operations);
 }
 
-}  // namespace stakeholder_map::infrastructure
+}  // namespace stakeholder_map::utils

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-namespace stakeholder_map::infrastructure {
+namespace stakeholder_map::utils {
 
 // The system calls a safe save makes once its temporary file is open (fsync
 // also serves the folder after the rename); tests replace one of them to
@@ -37,4 +37,4 @@ FileOperations system_file_operations();
 void write_file_atomically(const std::filesystem::path& target, std::string_view bytes,
                            const FileOperations& operations = system_file_operations());
 
-}  // namespace stakeholder_map::infrastructure
+}  // namespace stakeholder_map::utils
