@@ -1,10 +1,15 @@
 #include "stakeholder_map/utils/atomic_file.hpp"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <string>
+#include <vector>
 
 #include "support/file_bytes.hpp"
 #include "support/temp_dir.hpp"
@@ -12,10 +17,10 @@
 namespace stakeholder_map::utils {
 namespace {
 namespace fs = std::filesystem;
+using sandikar_test::names_in;
 using sandikar_test::read_bytes;
 using sandikar_test::write_bytes;
-
-
+using Names = std::vector<std::string>;
 
 mode_t permission_bits(const fs::path& path) {
   struct stat info {};
@@ -27,13 +32,12 @@ class AtomicFileTest : public ::testing::Test {
  protected:
   sandikar_test::TempDir folder_;
   fs::path target_ = folder_.path() / "proyek.smap.json";
-  fs::path temporary_ = folder_.path() / "proyek.smap.json.tmp";
 };
 
 TEST_F(AtomicFileTest, WritesANewFileAndLeavesNoTemporaryFile) {
   write_file_atomically(target_, "{\r\n}");
   EXPECT_EQ(read_bytes(target_), "{\r\n}");
-  EXPECT_FALSE(fs::exists(temporary_));
+  EXPECT_EQ(names_in(folder_.path()), Names{"proyek.smap.json"});
 }
 
 TEST_F(AtomicFileTest, ReplacesAnExistingFileAndKeepsItsPermissions) {
@@ -44,20 +48,72 @@ TEST_F(AtomicFileTest, ReplacesAnExistingFileAndKeepsItsPermissions) {
   EXPECT_EQ(permission_bits(target_), 0640u);
 }
 
-TEST_F(AtomicFileTest, OverwritesALeftOverTemporaryFile) {
-  write_bytes(temporary_, "half a record from a crash");
-  write_file_atomically(target_, "complete");
-  EXPECT_EQ(read_bytes(target_), "complete");
-  EXPECT_FALSE(fs::exists(temporary_));
+// The temporary file is always a new one: files the user keeps under names
+// like it, and links planted there, stay as they were.
+TEST_F(AtomicFileTest, LeavesFilesAndLinksUnderTemporaryLikeNamesAlone) {
+  write_bytes(folder_.path() / "proyek.smap.json.tmp", "milik pengguna");
+  write_bytes(folder_.path() / "victim", "precious");
+  fs::create_symlink("victim", folder_.path() / "proyek.smap.json.tmp.tmp");
+  write_file_atomically(target_, "new");
+  EXPECT_EQ(read_bytes(target_), "new");
+  EXPECT_EQ(read_bytes(folder_.path() / "proyek.smap.json.tmp"), "milik pengguna");
+  EXPECT_EQ(read_bytes(folder_.path() / "victim"), "precious");
+  EXPECT_TRUE(fs::is_symlink(folder_.path() / "proyek.smap.json.tmp.tmp"));
+  EXPECT_EQ(names_in(folder_.path()), (Names{"proyek.smap.json", "proyek.smap.json.tmp", "proyek.smap.json.tmp.tmp", "victim"}));
 }
 
-TEST_F(AtomicFileTest, NeverWritesThroughALinkPlantedAtTheTemporaryName) {
-  const fs::path victim = folder_.path() / "victim";
-  write_bytes(victim, "precious");
-  fs::create_symlink(victim, temporary_);
-  write_file_atomically(target_, "new");
-  EXPECT_EQ(read_bytes(victim), "precious");
-  EXPECT_EQ(read_bytes(target_), "new");
+// File systems allow names of 255 bytes; the temporary name must fit that
+// limit whatever the target's name, cut between characters.
+TEST_F(AtomicFileTest, SavesTargetsWithNamesOfTheLongestLength) {
+  const std::string e_acute = "\u00E9";   // two bytes
+  const std::string face = "\U0001F600";  // four bytes
+  std::string two_byte_name;
+  while (two_byte_name.size() + 2 <= 254) two_byte_name += e_acute;
+  std::string four_byte_name = "a";
+  while (four_byte_name.size() + 4 <= 255) four_byte_name += face;
+  const std::string cut_face = std::string(252, 'n') + face.substr(0, 3);  // no UTF-8
+  std::string temporary_name;
+  FileOperations operations = system_file_operations();
+  operations.rename = [&](int from_folder, const char* from, int to_folder, const char* to) {
+    temporary_name = from;
+    return ::renameat(from_folder, from, to_folder, to);
+  };
+  for (const std::string& name : {std::string(255, 'n'), std::string(250, 'n') + ".json", two_byte_name + "x",
+                                  four_byte_name + "xx", cut_face, std::string("p")}) {
+    ASSERT_LE(name.size(), 255u);
+    const fs::path target = folder_.path() / name;
+    write_file_atomically(target, "new", operations);
+    EXPECT_EQ(read_bytes(target), "new") << name.size();
+    EXPECT_LE(temporary_name.size(), 255u);
+    EXPECT_TRUE(temporary_name.ends_with(".tmp")) << temporary_name;
+    const std::string_view kept(temporary_name.data(), std::min(name.size(), temporary_name.size() - 13));
+    EXPECT_TRUE(name.starts_with(kept)) << temporary_name;
+    if (name != cut_face) {
+      EXPECT_TRUE(g_utf8_validate(temporary_name.data(), -1, nullptr)) << temporary_name;
+    }
+    write_file_atomically(target, "newer");
+    EXPECT_EQ(read_bytes(target), "newer") << name.size();
+    EXPECT_EQ(names_in(folder_.path()), Names{name}) << name.size();
+    fs::remove(target);
+  }
+}
+
+// A full path may take nearly all of PATH_MAX; the temporary file's path
+// must not be what breaks it.
+TEST_F(AtomicFileTest, SavesATargetWhosePathNearlyFillsThePathLimit) {
+  fs::path folder = folder_.path();
+  const std::size_t target_length = PATH_MAX - 3;  // with its NUL, two bytes under the limit
+  while (folder.native().size() + 1 + 201 + 1 + 20 < target_length) {
+    folder /= std::string(200, 'd');
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  }
+  const fs::path target = folder / std::string(target_length - folder.native().size() - 1, 'f');
+  ASSERT_EQ(target.native().size(), target_length);
+  write_file_atomically(target, "new");
+  EXPECT_EQ(read_bytes(target), "new");
+  write_file_atomically(target, "newer");
+  EXPECT_EQ(read_bytes(target), "newer");
+  EXPECT_EQ(names_in(folder), Names{target.filename().string()});
 }
 
 TEST_F(AtomicFileTest, SavesThroughASymbolicLinkToTheFileItPointsAt) {
@@ -68,7 +124,7 @@ TEST_F(AtomicFileTest, SavesThroughASymbolicLinkToTheFileItPointsAt) {
   write_file_atomically(target_, "new");
   EXPECT_TRUE(fs::is_symlink(target_));
   EXPECT_EQ(read_bytes(real), "new");
-  EXPECT_FALSE(fs::exists(real.string() + ".tmp"));
+  EXPECT_EQ(names_in(real.parent_path()), Names{"data.smap.json"});
 }
 
 TEST_F(AtomicFileTest, RefusesAReadOnlyTargetAndLeavesItAlone) {
@@ -81,7 +137,7 @@ TEST_F(AtomicFileTest, RefusesAReadOnlyTargetAndLeavesItAlone) {
     EXPECT_EQ(error.code().value(), EACCES);
   }
   EXPECT_EQ(read_bytes(target_), "old");
-  EXPECT_FALSE(fs::exists(temporary_));
+  EXPECT_EQ(names_in(folder_.path()), Names{"proyek.smap.json"});
 }
 
 // Renaming over a folder fails anyway; renaming over a FIFO or a device
@@ -106,7 +162,7 @@ TEST_F(AtomicFileTest, RefusesAFolderOrAnotherSpecialFileInPlaceOfTheTargetAndLe
       EXPECT_EQ(error.code().value(), c.error_number) << c.kind;
     }
     EXPECT_EQ(fs::symlink_status(target_).type(), c.type) << c.kind;
-    EXPECT_FALSE(fs::exists(temporary_)) << c.kind;
+    EXPECT_EQ(names_in(folder_.path()), Names{"proyek.smap.json"}) << c.kind;
     fs::remove(target_);
   }
 }
@@ -136,7 +192,7 @@ TEST_F(AtomicFileTest, AFolderThatCannotBeSyncedStillCompletesTheSave) {
   write_bytes(target_, "old");
   write_file_atomically(target_, "new", folder_sync_failing_with(EINVAL));
   EXPECT_EQ(read_bytes(target_), "new");
-  EXPECT_FALSE(fs::exists(temporary_));
+  EXPECT_EQ(names_in(folder_.path()), Names{"proyek.smap.json"});
 }
 
 TEST_F(AtomicFileTest, AnIoErrorWhileSyncingTheFolderIsReported) {
@@ -156,8 +212,9 @@ struct InjectedFailure {
 
 class AtomicFileFailureTest : public AtomicFileTest, public ::testing::WithParamInterface<InjectedFailure> {};
 
-TEST_P(AtomicFileFailureTest, LeavesTheOldFileByteIdenticalAndRemovesTheTemporaryFile) {
+TEST_P(AtomicFileFailureTest, LeavesTheOldFileByteIdenticalAndRemovesOnlyTheTemporaryFile) {
   write_bytes(target_, "old\r\ncontent");
+  write_bytes(folder_.path() / "proyek.smap.json.tmp", "milik pengguna");
   FileOperations operations = system_file_operations();
   GetParam().break_step(operations);
   try {
@@ -167,7 +224,8 @@ TEST_P(AtomicFileFailureTest, LeavesTheOldFileByteIdenticalAndRemovesTheTemporar
     EXPECT_EQ(error.code().value(), GetParam().error_number);
   }
   EXPECT_EQ(read_bytes(target_), "old\r\ncontent");
-  EXPECT_FALSE(fs::exists(temporary_));
+  EXPECT_EQ(read_bytes(folder_.path() / "proyek.smap.json.tmp"), "milik pengguna");
+  EXPECT_EQ(names_in(folder_.path()), (Names{"proyek.smap.json", "proyek.smap.json.tmp"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -209,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
                         }},
         InjectedFailure{"rename", EXDEV,
                         [](FileOperations& o) {
-                          o.rename = [](const char*, const char*) {
+                          o.rename = [](int, const char*, int, const char*) {
                             errno = EXDEV;
                             return -1;
                           };

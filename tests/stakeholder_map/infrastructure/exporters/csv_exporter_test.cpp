@@ -9,8 +9,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "stakeholder_map/infrastructure/importers/csv_importer.hpp"
+#include "support/file_bytes.hpp"
 #include "support/log_capture.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_paths.hpp"
@@ -179,7 +181,9 @@ TEST(CsvExport, FailedWriteLeavesAnExistingFileAsItWas) {
     }
     EXPECT_EQ(read_bytes(real), "lama\r\n") << through_link;
     EXPECT_EQ(std::filesystem::is_symlink(target), through_link);
-    EXPECT_FALSE(std::filesystem::exists(folder / "asli.csv.tmp")) << through_link;
+    const std::vector<std::string> left = through_link ? std::vector<std::string>{"asli.csv", "tautan.csv"}
+                                                       : std::vector<std::string>{"asli.csv"};
+    EXPECT_EQ(sandikar_test::names_in(folder.path()), left) << through_link;
   }
 }
 

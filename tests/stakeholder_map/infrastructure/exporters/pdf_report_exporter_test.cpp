@@ -156,7 +156,7 @@ TEST_F(PdfReportExporterTest, AFailedBuildLeavesTheEarlierReportUntouched) {
     sandikar_test::LogCapture log;
     EXPECT_ANY_THROW(exporter_.export_to(Project({.name = "Baru"}), target, bytes));
     EXPECT_EQ(sandikar_test::read_bytes(target), earlier);
-    EXPECT_FALSE(fs::exists(folder_ / "laporan.pdf.tmp"));
+    EXPECT_EQ(sandikar_test::names_in(folder_.path()), std::vector<std::string>{"laporan.pdf"});
     EXPECT_TRUE(log.messages().empty());
   }
 }

@@ -8,6 +8,8 @@
 #include <exception>
 #include <functional>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "stakeholder_map/domain/exceptions.hpp"
 #include "stakeholder_map/infrastructure/mappers.hpp"
@@ -38,7 +40,7 @@ TEST_F(JsonProjectRepositoryTest, LoadingAndSavingTheGoldenFileReproducesItExact
   const fs::path written = repository_.save(project, folder_ / "salinan.smap.json");
   EXPECT_EQ(written, folder_ / "salinan.smap.json");
   EXPECT_EQ(read_bytes(written), read_bytes(sandikar_test::data_file("project_golden.smap.json")));
-  EXPECT_FALSE(fs::exists(folder_ / "salinan.smap.json.tmp"));
+  EXPECT_EQ(sandikar_test::names_in(folder_.path()), std::vector<std::string>{"salinan.smap.json"});
 }
 
 TEST_F(JsonProjectRepositoryTest, LargerAndSmallerFilesInTurnReadAndWriteExactly) {

@@ -9,6 +9,7 @@
 
 #include "stakeholder_map/presentation/views.hpp"
 #include "support/fake_ports.hpp"
+#include "support/file_bytes.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tk_fixture.hpp"
 
@@ -102,7 +103,7 @@ TEST_F(MatrixExportTest, SavesThePngAndSaysWhere) {
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].title, "Berhasil");
   EXPECT_EQ(boxes_[0].message, "Matriks disimpan ke:\n" + target.string());
-  EXPECT_FALSE(std::filesystem::exists(target.string() + ".tmp"));
+  EXPECT_EQ(sandikar_test::names_in(dir_.path()), std::vector<std::string>{"matriks.jpg"});
 }
 
 TEST_F(MatrixExportTest, CancelWritesNothingAndSaysNothing) {
