@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "stakeholder_map/presentation/icons.hpp"
+#include "stakeholder_map/presentation/text_shortening.hpp"
 #include "stakeholder_map/presentation/views/view_parts.hpp"
 #include "stakeholder_map/presentation/widgets.hpp"
 
@@ -93,9 +94,10 @@ CardLook card_look(const domain::Stakeholder& s, const Palette& c) {
                      ? std::string(EM_DASH)
                      : std::string(domain::label(s.comm_channel));
   look.owner = or_dash(s.engagement_owner);
-  look.email = or_dash(s.email);
-  look.phone = or_dash(s.phone);
-  look.notes = or_dash(s.notes);
+  // An address keeps its domain when shortened.
+  look.email = or_dash(shorten_middle(s.email, CONTACT_MAX_CHARACTERS));
+  look.phone = or_dash(shorten_end(s.phone, CONTACT_MAX_CHARACTERS));
+  look.notes = or_dash(shorten_lines(s.notes, NOTES_MAX_LINES, NOTES_MAX_CHARACTERS));
   return look;
 }
 

@@ -10,6 +10,7 @@
 // are checked without a display; the panel only applies the look.
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,6 +47,13 @@ inline constexpr int H_CARD = H_INNER_PAD + H_NAME + GAP_TIGHT + H_SUBTITLE + GA
                               GAP_BLOCK + H_ENG_TITLE + GAP_ENG + H_ENG_PLAN + GAP_ENG + H_ENG_ROW +
                               GAP_ENG + H_ENG_ROW;
 inline constexpr int H_ACTIONS = 40;
+
+// The most of the notes and of each contact value the panel shows. Their
+// labels grow with their texts, and X ends the program rather than draw a
+// window past 32,767 px: a long note shows its first lines and "…".
+inline constexpr std::size_t NOTES_MAX_LINES = 40;
+inline constexpr std::size_t NOTES_MAX_CHARACTERS = 2000;
+inline constexpr std::size_t CONTACT_MAX_CHARACTERS = 254;
 
 // Badge colour by an attitude's stored value ("supporter", ...), the same in
 // both themes.

@@ -167,6 +167,41 @@ TEST_F(DetailPanelGui, HostileAndLongTextsShowAsGivenWithoutWideningThePanel) {
             number("width", panel.path() + ".canvas"));
 }
 
+std::string lines(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "Notulen rapat koordinasi, butir " + std::to_string(i) + "\n";
+  return text;
+}
+
+// Pasted minutes and runaway texts: X cannot draw a window past 32,767 px
+// and ends the program when asked to, so the body never grows that tall.
+TEST_F(DetailPanelGui, HugeNotesAndContactsStayWithinWhatXCanDraw) {
+  auto& panel = build();
+  const std::string body = panel.path() + ".canvas.body";
+  const std::string paragraph(100000, 'w');
+  const std::vector<sd::StakeholderFields> shapes = {
+      {.name = "Tamu Rapat", .notes = lines(2500)},
+      {.name = "Notulen", .notes = lines(2000)},
+      {.name = "Paragraf", .notes = paragraph},
+      {.name = "Surel", .email = paragraph + "@contoh.id"},
+      {.name = "Telepon", .phone = std::string(100000, '8')},
+  };
+  for (const auto& fields : shapes) {
+    panel.show(make(fields));
+    pump();
+    EXPECT_LT(number("reqheight", body), 32767) << fields.name;
+    EXPECT_LT(number("height", body), 32767) << fields.name;
+  }
+  const std::string notes = body + ".info.notes";
+  panel.show(make({.name = "Tamu Rapat", .notes = lines(2500)}));
+  pump();
+  EXPECT_EQ(cget(notes, "-text").rfind("Notulen rapat koordinasi, butir 0\n", 0), 0u);
+  EXPECT_EQ(cget(notes, "-text").substr(cget(notes, "-text").size() - 3), "\u2026");
+  // The program is still there: a round trip to the X server answers.
+  EXPECT_EQ(tk().call("winfo", "exists", notes).to_int(), 1);
+  tk().call("update");
+}
+
 TEST_F(DetailPanelGui, ScrollbarComesWithLongNotesAndGoesBackToTheTop) {
   auto& panel = build();
   const std::string canvas = panel.path() + ".canvas";

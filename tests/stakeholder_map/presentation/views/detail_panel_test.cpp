@@ -1,7 +1,9 @@
 #include "stakeholder_map/presentation/views/detail_panel.hpp"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -155,6 +157,28 @@ TEST(DetailCard, SetValuesShowAsGiven) {
   EXPECT_EQ(look.email, "sari@contoh.id");
   EXPECT_EQ(look.phone, "+62 812");
   EXPECT_EQ(look.notes, "  ");
+}
+
+std::size_t characters(const std::string& text) {
+  return static_cast<std::size_t>(g_utf8_strlen(text.c_str(), static_cast<gssize>(text.size())));
+}
+
+TEST(DetailCard, LongNotesAndContactsShowTheirBeginningWithinBounds) {
+  std::string minutes;
+  for (int i = 0; i < 2500; ++i) minutes += "Butir " + std::to_string(i) + "\n";
+  const std::string paragraph(100000, 'w');
+  const auto look = sv::card_look(make({.name = "Tamu Rapat", .email = paragraph + "@contoh.id",
+                                        .phone = paragraph, .notes = minutes}),
+                                  light());
+  EXPECT_EQ(static_cast<std::size_t>(std::count(look.notes.begin(), look.notes.end(), '\n')),
+            sv::NOTES_MAX_LINES - 1);
+  EXPECT_EQ(look.notes.rfind("Butir 0\nButir 1\n", 0), 0u);
+  EXPECT_EQ(look.notes.substr(look.notes.size() - 3), "\u2026");
+  EXPECT_EQ(characters(look.email), sv::CONTACT_MAX_CHARACTERS);
+  EXPECT_EQ(look.email.substr(look.email.size() - 10), "@contoh.id");
+  EXPECT_EQ(characters(look.phone), sv::CONTACT_MAX_CHARACTERS);
+  EXPECT_EQ(characters(sv::card_look(make({.name = "X", .notes = paragraph}), light()).notes),
+            sv::NOTES_MAX_CHARACTERS);
 }
 
 TEST(DetailCard, EmptyStateShowsPromptsPillsAndDashes) {
