@@ -5,6 +5,7 @@
 
 #include "stakeholder_map/presentation/dialogs/placement.hpp"
 #include "stakeholder_map/presentation/icons.hpp"
+#include "stakeholder_map/presentation/text_shortening.hpp"
 #include "stakeholder_map/presentation/widgets.hpp"
 
 namespace stakeholder_map::presentation::dialogs {
@@ -32,6 +33,20 @@ MessageKindStyle message_kind_style(std::string_view kind) {
     if (row.kind == kind) return row.style;
   }
   return KINDS.front().style;
+}
+
+std::string bounded_message(std::string_view message, std::size_t max_characters) {
+  const std::string lines = shorten_lines(message, MESSAGE_MAX_LINES, std::string::npos);
+  std::string shown;
+  std::string_view rest = lines;
+  while (true) {
+    const std::size_t line_break = rest.find('\n');
+    shown += shorten_middle(rest.substr(0, line_break), MESSAGE_MAX_LINE_CHARACTERS);
+    if (line_break == std::string_view::npos) break;
+    shown += '\n';
+    rest.remove_prefix(line_break + 1);
+  }
+  return shorten_end(shown, max_characters);
 }
 
 MessageDialogOptions notice_options(std::string kind, std::string title, std::string message,
@@ -141,15 +156,17 @@ void MessageDialog::build(const MessageDialogOptions& options) {
     tk_.call("pack", icon);
   }
   const std::string title = body + ".title";
-  tk_.call("label", title, "-text", options.title, "-foreground", c.text, "-background", c.bg,
+  tk_.call("label", title, "-text", shorten_end(options.title, TITLE_MAX_CHARACTERS), "-foreground",
+           c.text, "-background", c.bg,
            "-font", ui_font(13, "bold"));
   tk_.call("pack", title, "-pady", tk::list(4, 0));
   const std::string line = body + ".line";
   tk_.call("frame", line, "-background", c.border, "-height", 1);
   tk_.call("pack", line, "-fill", "x", "-pady", 14);
   const std::string message = body + ".message";
-  tk_.call("label", message, "-text", options.message, "-foreground", c.muted, "-background", c.bg,
-           "-font", ui_font(10), "-anchor", "w", "-justify", "left", "-wraplength", MESSAGE_WRAP);
+  tk_.call("label", message, "-foreground", c.muted, "-background", c.bg, "-font", ui_font(10),
+           "-anchor", "w", "-justify", "left", "-wraplength", MESSAGE_WRAP);
+  show_message(message, options.message);
   tk_.call("pack", message, "-fill", "x");
   const std::string row = body + ".buttons";
   tk_.call("frame", row, "-background", c.bg);
@@ -161,6 +178,20 @@ void MessageDialog::build(const MessageDialogOptions& options) {
                                       {.text = entry.label, .kind = entry.kind});
     tk_.call("pack", button.path(), "-side", "left", "-padx", tk::list(first ? 0 : 10, 0));
     first = false;
+  }
+}
+
+// The message takes at most half the screen's height, which leaves the
+// glyph, the title and the buttons far more room than they need. Lines of
+// wide characters wrap into more lines than the character budget reckons
+// with, so the budget shrinks until the label, measured, fits.
+void MessageDialog::show_message(const std::string& label, std::string_view message) {
+  const int room = tk_.call("winfo", "screenheight", path_).to_int() / 2;
+  std::size_t budget = MESSAGE_MAX_CHARACTERS;
+  tk_.call(label, "configure", "-text", bounded_message(message, budget));
+  while (budget > 1 && tk_.call("winfo", "reqheight", label).to_int() > room) {
+    budget /= 2;
+    tk_.call(label, "configure", "-text", bounded_message(message, budget));
   }
 }
 

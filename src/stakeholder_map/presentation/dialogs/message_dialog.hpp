@@ -4,6 +4,7 @@
 // platform's message box everywhere. Each box is modal: it holds the grab and
 // the caller waits in a nested event loop until the box is gone.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,20 @@ MessageKindStyle message_kind_style(std::string_view kind);
 
 // Width in pixels at which the message text wraps.
 inline constexpr int MESSAGE_WRAP = 380;
+
+// The most of a message and of a title a box shows, so that it stays on the
+// screen whatever the text (a name or path of any length): a line longer
+// than MESSAGE_MAX_LINE_CHARACTERS keeps its beginning and its end around
+// "…", so a long path still shows its file name, and the message keeps at
+// most its first MESSAGE_MAX_LINES lines.
+inline constexpr std::size_t MESSAGE_MAX_LINES = 20;
+inline constexpr std::size_t MESSAGE_MAX_LINE_CHARACTERS = 240;
+inline constexpr std::size_t MESSAGE_MAX_CHARACTERS = 1000;
+inline constexpr std::size_t TITLE_MAX_CHARACTERS = 50;
+
+// The message as a box shows it, at most `max_characters` characters long.
+std::string bounded_message(std::string_view message,
+                            std::size_t max_characters = MESSAGE_MAX_CHARACTERS);
 
 // One button of a box: its label, its IconButton colour kind and the value the
 // box answers when it is chosen (yes, no, or none).
@@ -89,6 +104,7 @@ class MessageDialog {
                 const MessageDialogOptions& options);
   void show(std::string_view parent, const MessageDialogOptions& options);
   void build(const MessageDialogOptions& options);
+  void show_message(const std::string& label, std::string_view message);
   void choose(std::optional<bool> value);
   void destroy_window();
 

@@ -243,6 +243,55 @@ TEST_F(MessageDialogTest, TextsReachTheBoxUnchanged) {
   EXPECT_TRUE(tk().exists("."));
 }
 
+// A runaway project name in the path of a failed save: the box stays on the
+// screen with its button in reach, and the path keeps its end.
+TEST_F(MessageDialogTest, HugeNamesInTheMessageKeepTheBoxOnTheScreen) {
+  const int screen_width = tk().call("winfo", "screenwidth", ".").to_int();
+  const int screen_height = tk().call("winfo", "screenheight", ".").to_int();
+  for (const std::size_t length : {5000u, 100000u}) {
+    const std::string path = "/home/budi/Dokumen/" + std::string(length, 'N') + ".smap.json";
+    std::string shown_message;
+    int right = 0, bottom = 0, button_bottom = 0;
+    when_shown([&](const std::string& box) {
+      shown_message = cget(box + ".body.message", "-text");
+      right = tk().call("winfo", "rootx", box).to_int() + tk().call("winfo", "width", box).to_int();
+      bottom = tk().call("winfo", "rooty", box).to_int() + tk().call("winfo", "height", box).to_int();
+      const std::string ok = buttons(box).at(0);
+      button_bottom =
+          tk().call("winfo", "rooty", ok).to_int() + tk().call("winfo", "height", ok).to_int();
+      key(box, "Return");
+    });
+    show_error(".", theme_, "Gagal menyimpan",
+               "filesystem error: cannot open: File name too long [" + path + ".tmp]");
+    EXPECT_TRUE(tk().exists("."));
+    EXPECT_LE(right, screen_width) << length;
+    EXPECT_LE(bottom, screen_height) << length;
+    EXPECT_LE(button_bottom, bottom) << length;
+    EXPECT_TRUE(shown_message.starts_with("filesystem error: cannot open:")) << length;
+    EXPECT_TRUE(shown_message.ends_with("NNN.smap.json.tmp]")) << length;
+    EXPECT_NE(shown_message.find("\u2026"), std::string::npos) << length;
+  }
+}
+
+// Any text at all: many lines, or one unbroken run of wide characters.
+TEST_F(MessageDialogTest, HugeMessagesOfAnyShapeFitTheScreen) {
+  const int screen_height = tk().call("winfo", "screenheight", ".").to_int();
+  std::string many_lines;
+  for (int i = 0; i < 5000; ++i) many_lines += "Baris " + std::to_string(i) + "\n";
+  std::string wide;
+  for (int i = 0; i < 20000; ++i) wide += "\u5B57";
+  for (const std::string& message : {many_lines, wide, std::string(100000, 'W')}) {
+    int height = 0;
+    when_shown([&](const std::string& box) {
+      height = tk().call("winfo", "height", box).to_int();
+      key(box, "Escape");
+    });
+    show_warning(".", theme_, std::string(3000, 'J'), message);
+    EXPECT_GT(height, 0);
+    EXPECT_LE(height, screen_height);
+  }
+}
+
 TEST_F(MessageDialogTest, WithoutDefaultEnterDoesNothing) {
   int presses = 0;
   when_shown([&](const std::string& path) {

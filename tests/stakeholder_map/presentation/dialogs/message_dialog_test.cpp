@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace sd = stakeholder_map::presentation::dialogs;
 
 TEST(MessageKindStyle, EachKindHasItsGlyphAndColour) {
@@ -63,4 +66,23 @@ TEST(YesNoCancelOptions, CancelNoYesWithEscapeNone) {
   EXPECT_EQ(defaults.buttons[0].label, "Batal");
   EXPECT_EQ(defaults.buttons[1].label, "Tidak");
   EXPECT_EQ(defaults.buttons[2].label, "Ya");
+}
+
+TEST(BoundedMessage, LongLinesKeepBothEndsAndManyLinesTheFirst) {
+  const std::string name(5000, 'N');
+  const std::string failure = "Gagal: [/home/budi/" + name + ".smap.json]\nCoba lagi.";
+  const std::string shown = sd::bounded_message(failure);
+  EXPECT_TRUE(shown.starts_with("Gagal: [/home/budi/NNN"));
+  EXPECT_TRUE(shown.ends_with("NNN.smap.json]\nCoba lagi."));
+  EXPECT_EQ(shown.find('\n'), sd::MESSAGE_MAX_LINE_CHARACTERS - 1 + std::string("\u2026").size());
+
+  std::string lines;
+  for (int i = 0; i < 30; ++i) lines += "Baris " + std::to_string(i) + "\n";
+  const std::string first_lines = sd::bounded_message(lines);
+  EXPECT_TRUE(first_lines.ends_with("Baris 19\u2026"));
+  EXPECT_EQ(std::count(first_lines.begin(), first_lines.end(), '\n'), 19);
+
+  const std::string plain = "Buat atau buka proyek terlebih dahulu.\n\nBaris [kedua] {$x}";
+  EXPECT_EQ(sd::bounded_message(plain), plain);
+  EXPECT_EQ(sd::bounded_message(plain, 5), "Buat\u2026");
 }
