@@ -12,6 +12,12 @@ namespace stakeholder_map::presentation {
 
 namespace {
 
+// A bar row: its caption column in characters, the gap on each side of
+// the track and the shortest track kept when the row is narrow (pixels).
+constexpr int BAR_CAPTION_CHARS = 18;
+constexpr int BAR_TRACK_PADX = 10;
+constexpr int BAR_MIN_TRACK = 40;
+
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -117,6 +123,15 @@ ButtonPaint IconButtonModel::set_active(bool active, std::string_view active_bg,
 double bar_share(long long value, long long total) {
   const double share = total != 0 ? static_cast<double>(value) / static_cast<double>(total) : 0.0;
   return std::max(std::min(share, 1.0), 0.0);
+}
+
+int bar_value_chars(long long value, long long total) {
+  return static_cast<int>(std::to_string(std::max(value, total)).size());
+}
+
+int bar_caption_chars(int row_width, int value_width, int char_width) {
+  const int room = row_width - value_width - BAR_TRACK_PADX * 2 - BAR_MIN_TRACK;
+  return std::clamp(room / std::max(char_width, 1), 1, BAR_CAPTION_CHARS);
 }
 
 // ------------------------------------------------------------- RoundedCard
@@ -343,28 +358,60 @@ BarRow::BarRow(std::string_view parent, const ThemeManager& theme, std::string_v
                std::string_view color)
     : tk_(theme.tk()),
       path_(tk_.child_path(parent, "bar")),
+      caption_(path_ + ".label"),
+      label_(label),
       bar_(path_ + ".track.bar"),
       value_(path_ + ".value") {
   tk::Interp& tk = tk_;
   const Palette& c = theme.colors();
-  const std::string caption = path_ + ".label";
   const std::string track = path_ + ".track";
   tk.call("frame", path_, "-background", c.surface);
-  tk.call("label", caption, "-text", label, "-background", c.surface, "-foreground", c.text,
-          "-font", ui_font(9), "-width", 18, "-anchor", "w");
-  tk.call("pack", caption, "-side", "left");
-  tk.call("frame", track, "-background", c.surface_alt, "-height", 10);
-  tk.call("pack", track, "-side", "left", "-fill", "x", "-expand", 1, "-padx", 10);
-  tk.call("frame", bar_, "-background", color, "-height", 10);
-  tk.call("place", bar_, "-relx", 0, "-rely", 0, "-relwidth", 0, "-relheight", 1);
+  // The value is packed first: when the row is narrow, the caption and the
+  // bar give way, never the count.
   tk.call("label", value_, "-text", "0", "-background", c.surface, "-foreground", c.muted, "-font",
-          ui_font(9, "bold"), "-width", 4, "-anchor", "e");
+          ui_font(9, "bold"), "-width", 1, "-anchor", "e");
   tk.call("pack", value_, "-side", "right");
+  tk.call("label", caption_, "-text", label, "-background", c.surface, "-foreground", c.text,
+          "-font", ui_font(9), "-width", BAR_CAPTION_CHARS, "-anchor", "w");
+  tk.call("pack", caption_, "-side", "left");
+  tk.call("frame", track, "-background", c.surface_alt, "-height", 10);
+  tk.call("pack", track, "-side", "left", "-fill", "x", "-expand", 1, "-padx", BAR_TRACK_PADX);
+  tk.call("frame", bar_, "-background", color, "-height", 10);
+  refit_ = tk.bind(path_, "<Configure>", {"%w"},
+                   [this](const tk::Args& width) { fit_caption(std::stoi(width.at(0))); });
 }
 
 void BarRow::set_value(long long value, long long total) {
-  tk_.call(value_, "configure", "-text", std::to_string(value));
-  tk_.call("place", "configure", bar_, "-relwidth", bar_share(value, total));
+  tk_.call(value_, "configure", "-text", std::to_string(value), "-width",
+           bar_value_chars(value, total));
+  // A wider count takes room from the caption; a row not yet laid out
+  // fits it on its first <Configure>.
+  const int row_width = tk_.call("winfo", "width", path_).to_int();
+  if (row_width > 1) fit_caption(row_width);
+  const double share = bar_share(value, total);
+  // Placed at no width, Tk would still draw a pixel of the bar.
+  if (share > 0) {
+    tk_.call("place", bar_, "-relx", 0, "-rely", 0, "-relwidth", share, "-relheight", 1);
+  } else {
+    tk_.call("place", "forget", bar_);
+  }
+}
+
+void BarRow::fit_caption(int row_width) {
+  const std::string font = tk_.call(caption_, "cget", "-font").str();
+  const int char_width = tk_.call("font", "measure", font, "-displayof", caption_, "0").to_int();
+  const int chars = bar_caption_chars(row_width, tk_.call("winfo", "reqwidth", value_).to_int(),
+                                      char_width);
+  tk_.call(caption_, "configure", "-width", chars, "-text",
+           fit_width(label_, chars * char_width, text_width_in(tk_, caption_)));
+}
+
+// ------------------------------------------------------------- text widths
+
+TextWidth text_width_in(tk::Interp& tk, const std::string& widget) {
+  return [&tk, widget, font = tk.call(widget, "cget", "-font")](std::string_view text) {
+    return tk.call("font", "measure", font, "-displayof", widget, text).to_int();
+  };
 }
 
 // ------------------------------------------------------------- scroll links

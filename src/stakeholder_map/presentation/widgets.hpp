@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "stakeholder_map/presentation/text_fit.hpp"
 #include "stakeholder_map/presentation/theme.hpp"
 #include "tk/tk.hpp"
 
@@ -114,6 +115,16 @@ class IconButtonModel {
 // The share of `value` in `total` that a bar row fills, clamped to 0..1; an
 // empty total gives an empty bar.
 double bar_share(long long value, long long total);
+
+// The characters a bar row's value column needs: as many as the digits of
+// the larger of value and total, so every row of one total lines up and no
+// count is cut.
+int bar_value_chars(long long value, long long total);
+
+// The characters of a bar row's caption: its full width, fewer when the
+// row's width minus the value and a bar of some length leaves less, at
+// least one. Widths in pixels; `char_width` is that of one digit.
+int bar_caption_chars(int row_width, int value_width, int char_width);
 
 // ------------------------------------------------------------------ widgets
 //
@@ -287,11 +298,21 @@ class BarRow {
  private:
   BarRow(std::string_view parent, const ThemeManager& theme, std::string_view label,
          std::string_view color);
+  void fit_caption(int row_width);
+
   tk::Interp& tk_;
   std::string path_;
+  std::string caption_;
+  std::string label_;
   std::string bar_;
   std::string value_;
+  tk::Handle refit_;
 };
+
+// ------------------------------------------------------------- text widths
+
+// The width of texts in the font `widget` has now, as Tk draws them there.
+TextWidth text_width_in(tk::Interp& tk, const std::string& widget);
 
 // ------------------------------------------------------------- scroll links
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "stakeholder_map/presentation/widgets.hpp"
@@ -371,7 +372,7 @@ TEST_F(WidgetsTest, BarRowClampsItsShare) {
     for (std::size_t i = 0; i + 1 < info.size(); ++i) {
       if (info[i] == "-relwidth") return std::stod(info[i + 1]);
     }
-    return -1.0;
+    return 0.0;  // not placed: no fill
   };
   EXPECT_EQ(cget(row.path() + ".value", "-text"), "0");
   EXPECT_DOUBLE_EQ(relwidth(), 0.0);
@@ -385,6 +386,41 @@ TEST_F(WidgetsTest, BarRowClampsItsShare) {
     EXPECT_EQ(cget(row.path() + ".value", "-text"), std::to_string(c.value));
     // place reports its fractions to four places.
     EXPECT_NEAR(relwidth(), c.share, 1e-4) << c.value << "/" << c.total;
+  }
+}
+
+TEST_F(WidgetsTest, BarRowDrawsNoFillForNothing) {
+  auto& row = BarRow::create(".", theme_, "Key Player", "#e11d48");
+  tk().call("pack", row.path(), "-fill", "x");
+  const std::string bar = row.path() + ".track.bar";
+  for (const auto& [value, total, filled] : {std::tuple{3, 10, true}, std::tuple{0, 10, false},
+                                             std::tuple{0, 0, false}, std::tuple{1, 2, true}}) {
+    row.set_value(value, total);
+    pump();
+    EXPECT_EQ(tk().call("winfo", "ismapped", bar).to_int() == 1, filled) << value << "/" << total;
+  }
+}
+
+// A narrow row gives way with its caption and bar, never with the count.
+TEST_F(WidgetsTest, BarRowKeepsEveryDigitOfItsCount) {
+  for (const int window_width : {400, 180}) {
+    tk().call("wm", "geometry", ".", std::to_string(window_width) + "x100");
+    auto& row = BarRow::create(".", theme_, "Belum diketahui", "#94a3b8");
+    tk().call("pack", row.path(), "-fill", "x");
+    row.set_value(10000, 10000);
+    const std::string value = row.path() + ".value";
+    ASSERT_TRUE(pump_until([&] { return tk().call("winfo", "width", ".").to_int() == window_width; }));
+    pump();
+    const int digits_width =
+        tk().call("font", "measure", cget(value, "-font"), "10000").to_int();
+    EXPECT_EQ(cget(value, "-text"), "10000");
+    EXPECT_GE(tk().call("winfo", "width", value).to_int(), digits_width) << window_width;
+    EXPECT_GT(tk().call("winfo", "width", row.path() + ".track.bar").to_int(), 10) << window_width;
+    const std::string caption = row.path() + ".label";
+    const int caption_text = tk().call("font", "measure", cget(caption, "-font"),
+                                       cget(caption, "-text")).to_int();
+    EXPECT_LE(caption_text, tk().call("winfo", "width", caption).to_int()) << window_width;
+    tk().call("destroy", row.path());
   }
 }
 

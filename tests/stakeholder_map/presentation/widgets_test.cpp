@@ -142,4 +142,28 @@ TEST(BarShare, ClampsToTheTrack) {
   }
 }
 
+TEST(BarRowRules, ValueColumnFollowsTheDigits) {
+  struct Case {
+    long long value, total;
+    int chars;
+  };
+  for (const Case& c : {Case{0, 0, 1}, Case{3, 10, 2}, Case{10, 10, 2}, Case{0, 10000, 5},
+                        Case{10000, 10000, 5}, Case{12, 9, 2}, Case{3574, 1000000, 7}}) {
+    EXPECT_EQ(sp::bar_value_chars(c.value, c.total), c.chars) << c.value << "/" << c.total;
+  }
+}
+
+TEST(BarRowRules, CaptionGivesWayToTheCountAndAShortBar) {
+  struct Case {
+    int row_width, value_width, char_width, chars;
+  };
+  // 18 characters of 7 px, two 10-px gaps and 40 px of bar fit in 206 px
+  // beside a 20-px count.
+  for (const Case& c : {Case{500, 20, 7, 18}, Case{206, 20, 7, 18}, Case{205, 20, 7, 17},
+                        Case{150, 40, 7, 7}, Case{60, 40, 7, 1}, Case{1, 0, 0, 1}}) {
+    EXPECT_EQ(sp::bar_caption_chars(c.row_width, c.value_width, c.char_width), c.chars)
+        << c.row_width;
+  }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "stakeholder_map/presentation/icons.hpp"
+#include "stakeholder_map/presentation/text_fit.hpp"
 #include "stakeholder_map/presentation/views/detail_panel.hpp"
 
 namespace stakeholder_map::presentation::views {
@@ -15,6 +16,9 @@ namespace {
 constexpr std::string_view EM_DASH = "\u2014";
 constexpr std::string_view SCALE_HINT = "skala 1\u20135";
 constexpr int NAMES_MIN_WRAP = 200;
+// The names line shows no more lines than this, then counts the rest: a
+// label that wraps thousands of names outgrows what X can draw.
+constexpr std::size_t NAMES_MAX_LINES = 3;
 
 template <class Key, std::size_t N>
 std::array<long long, N> counts_in_order(const std::map<Key, int>& counts) {
@@ -28,14 +32,13 @@ std::array<long long, N> counts_in_order(const std::map<Key, int>& counts) {
   return result;
 }
 
-std::string key_player_names(const StakeholderList& stakeholders) {
-  std::string names;
+std::vector<std::string> key_player_names(const StakeholderList& stakeholders) {
+  std::vector<std::string> names;
   for (const auto& s : stakeholders) {
     if (s->quadrant() != domain::Quadrant::KEY_PLAYER) continue;
-    if (!names.empty()) names += ", ";
-    names += s->name.empty() ? "?" : s->name;
+    names.push_back(s->name.empty() ? "?" : s->name);
   }
-  return names.empty() ? std::string(EM_DASH) : names;
+  return names;
 }
 
 }  // namespace
@@ -58,7 +61,6 @@ DashboardFigures no_project_figures() {
   figures.total = {"0", ""};
   figures.key_players = {"0", "dari 0"};
   figures.influence = figures.interest = {std::string(EM_DASH), ""};
-  figures.key_player_names = EM_DASH;
   return figures;
 }
 
@@ -168,8 +170,12 @@ void DashboardView::build_quadrant_card(const std::string& parent) {
   // Beside the card's own handler, which fits the card to its body.
   names_rewrap_ = tk_.bind(card.body(), "<Configure>", {"%w"},
                            [this](const tk::Args& width) {
-                             tk_.call(_key_player_names, "configure", "-wraplength",
-                                      std::max(NAMES_MIN_WRAP, std::stoi(width.at(0))));
+                             const int wrap = std::max(NAMES_MIN_WRAP, std::stoi(width.at(0)));
+                             if (names_wrap_ == 0) {  // nothing rendered yet
+                               tk_.call(_key_player_names, "configure", "-wraplength", wrap);
+                             } else if (wrap != names_wrap_) {
+                               show_key_players(wrap);
+                             }
                            },
                            {.add = true});
 }
@@ -212,7 +218,24 @@ void DashboardView::apply(const DashboardFigures& figures) {
   fill(_quad_rows, figures.quadrants);
   fill(_category_rows, figures.categories);
   fill(_attitude_rows, figures.attitudes);
-  tk_.call(_key_player_names, "configure", "-text", figures.key_player_names);
+  key_players_ = figures.key_player_names;
+  show_key_players(
+      std::max(NAMES_MIN_WRAP, tk_.call(_key_player_names, "cget", "-wraplength").to_int()));
+}
+
+void DashboardView::show_key_players(int wrap_length) {
+  names_wrap_ = wrap_length;
+  // The label's border and padding sit beside the text, inside the body.
+  const auto option = [&](const char* name) {
+    return tk_.call(_key_player_names, "cget", name).to_int();
+  };
+  const int text_width = wrap_length - 2 * (option("-borderwidth") + option("-padx"));
+  const std::string text =
+      key_players_.empty()
+          ? std::string(EM_DASH)
+          : joined_lines(fit_name_list(key_players_, text_width, NAMES_MAX_LINES,
+                                       text_width_in(tk_, _key_player_names)));
+  tk_.call(_key_player_names, "configure", "-wraplength", wrap_length, "-text", text);
 }
 
 void DashboardView::_on_load_sample_clicked() {

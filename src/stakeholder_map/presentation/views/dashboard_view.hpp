@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "stakeholder_map/application/dto.hpp"
 #include "stakeholder_map/application/services/project_service.hpp"
@@ -42,7 +43,8 @@ struct DashboardFigures {
   std::array<long long, 2> categories{};
   std::array<long long, 4> attitudes{};
   long long bar_total = 0;
-  std::string key_player_names;
+  // The key players' names in project order, "?" for an empty one.
+  std::vector<std::string> key_player_names;
   bool operator==(const DashboardFigures&) const = default;
 };
 
@@ -89,6 +91,7 @@ class DashboardView : public BaseView {
   void build_quadrant_card(const std::string& parent);
   void build_composition_card(const std::string& parent);
   void apply(const DashboardFigures& figures);
+  void show_key_players(int wrap_length);
 
   PageHeader header_;
   StatCard* _card_total = nullptr;
@@ -99,6 +102,10 @@ class DashboardView : public BaseView {
   std::map<domain::StakeholderCategory, BarRow*> _category_rows;
   std::map<domain::Attitude, BarRow*> _attitude_rows;
   std::string _key_player_names;
+  // The names of the last render, fitted anew when the card's width
+  // changes; the width they were fitted to, 0 before the first render.
+  std::vector<std::string> key_players_;
+  int names_wrap_ = 0;
   tk::Handle names_rewrap_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -118,6 +119,40 @@ TEST_F(DashboardGui, NarrowWindowKeepsTheMinimumWrapLengths) {
   tk().call("wm", "geometry", ".", "1300x700");
   pump();
   EXPECT_GT(std::stoi(cget(header + ".subtitle", "-wraplength")), 1000);
+}
+
+// Thousands of key players: the names line keeps to a few lines, ends with
+// the count of those left out, and the page lives through resizes (a label
+// past 32,767 px would make X end the program).
+TEST_F(DashboardGui, ThousandsOfKeyPlayersStayWithinAFewLines) {
+  service_.new_project("Besar");
+  for (int i = 0; i < 10000; ++i) {
+    const int score = i % 3 == 0 ? 4 : 1;
+    service_.add_stakeholder({.name = "Pemangku Kepentingan Nomor " + std::to_string(i),
+                              .influence = score,
+                              .interest = score});
+  }
+  auto& page = build();
+  page.show({});
+  const std::string label = key_names_label(page);
+  const int line_height =
+      tk().call("font", "metrics", cget(label, "-font"), "-linespace").to_int();
+  for (const char* size : {"1100x700", "700x900", "1500x800", "1040x700"}) {
+    tk().call("wm", "geometry", ".", size);
+    ASSERT_TRUE(pump_until([&] { return tk().call("wm", "geometry", ".").str().rfind(size, 0) == 0; }));
+    pump();
+    EXPECT_LE(tk().call("winfo", "reqheight", label).to_int(), 3 * line_height + 4) << size;
+    EXPECT_LE(tk().call("winfo", "reqwidth", label).to_int(),
+              tk().call("winfo", "width", tk().call("winfo", "parent", label).str()).to_int())
+        << size;
+    const std::string text = names(page);
+    EXPECT_EQ(text.rfind("Pemangku Kepentingan Nomor 0, Pemangku", 0), 0u) << text;
+    const auto rest = text.rfind("\u2026 dan ");
+    ASSERT_NE(rest, std::string::npos) << text;
+    const int counted = std::stoi(text.substr(rest + std::string("\u2026 dan ").size()));
+    const auto shown = static_cast<int>(std::count(text.begin(), text.end(), ','));
+    EXPECT_EQ(shown + 1 + counted, 3334) << text;
+  }
 }
 
 // Builds the page in both themes, empty and with the sample; with

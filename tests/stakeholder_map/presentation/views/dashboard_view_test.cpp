@@ -10,6 +10,7 @@
 
 namespace sa = stakeholder_map::application;
 namespace sv = stakeholder_map::presentation::views;
+using Names = std::vector<std::string>;
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST_F(DashboardFiguresTest, NoProject) {
   EXPECT_EQ(figures.interest, (sv::StatFigure{"\u2014", ""}));
   EXPECT_EQ(figures.quadrants, (std::array<long long, 4>{}));
   EXPECT_EQ(figures.bar_total, 0);
-  EXPECT_EQ(figures.key_player_names, "\u2014");
+  EXPECT_TRUE(figures.key_player_names.empty());
 }
 
 TEST_F(DashboardFiguresTest, EmptyProject) {
@@ -78,7 +79,7 @@ TEST_F(DashboardFiguresTest, EmptyProject) {
   EXPECT_EQ(figures.influence, (sv::StatFigure{"0.0", "skala 1\u20135"}));
   EXPECT_EQ(figures.interest, (sv::StatFigure{"0.0", "skala 1\u20135"}));
   EXPECT_EQ(figures.attitudes, (std::array<long long, 4>{}));
-  EXPECT_EQ(figures.key_player_names, "\u2014");
+  EXPECT_TRUE(figures.key_player_names.empty());
 }
 
 TEST_F(DashboardFiguresTest, SampleProject) {
@@ -93,8 +94,8 @@ TEST_F(DashboardFiguresTest, SampleProject) {
   EXPECT_EQ(figures.attitudes, (std::array<long long, 4>{5, 2, 1, 2}));
   EXPECT_EQ(figures.bar_total, 10);
   EXPECT_EQ(figures.key_player_names,
-            "Dr. Bambang Sasmita Adiwangsa, M.Si., Ir. Sri Rahayuningsih, M.T., Badan Keuangan "
-            "dan Aset Daerah Kota Arunika");
+            (Names{"Dr. Bambang Sasmita Adiwangsa, M.Si.", "Ir. Sri Rahayuningsih, M.T.",
+                   "Badan Keuangan dan Aset Daerah Kota Arunika"}));
 }
 
 TEST_F(DashboardFiguresTest, KeyPlayersInProjectOrderEmptyNameAsQuestionMark) {
@@ -105,7 +106,7 @@ TEST_F(DashboardFiguresTest, KeyPlayersInProjectOrderEmptyNameAsQuestionMark) {
   auto b = service.add_stakeholder({.name = "B", .influence = 3, .interest = 3});
   b->name.clear();  // entities are mutable; a damaged one must still show
   const auto figures = sv::dashboard_figures_of(service);
-  EXPECT_EQ(figures.key_player_names, "C, A, ?");
+  EXPECT_EQ(figures.key_player_names, (Names{"C", "A", "?"}));
   EXPECT_EQ(figures.key_players, (sv::StatFigure{"3", "75% dari total"}));
 }
 
@@ -114,10 +115,10 @@ TEST_F(DashboardFiguresTest, FollowsAScoreChangeOutOfTheKeyPlayerQuadrant) {
   add("A", 4, 4);
   auto b = service.add_stakeholder({.name = "B", .influence = 5, .interest = 5});
   add("C", 2, 2);
-  ASSERT_EQ(sv::dashboard_figures_of(service).key_player_names, "A, B");
+  ASSERT_EQ(sv::dashboard_figures_of(service).key_player_names, (Names{"A", "B"}));
   service.update_stakeholder(b->id, {.name = "B", .influence = 1, .interest = 5});
   const auto figures = sv::dashboard_figures_of(service);
-  EXPECT_EQ(figures.key_player_names, "A");
+  EXPECT_EQ(figures.key_player_names, Names{"A"});
   EXPECT_EQ(figures.key_players, (sv::StatFigure{"1", "33% dari total"}));
   EXPECT_EQ(figures.quadrants, (std::array<long long, 4>{1, 0, 1, 1}));
 }
