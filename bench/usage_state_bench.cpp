@@ -1,5 +1,7 @@
 // Reading the usage-state file, which start-up waits for under a lock: a
-// hand-edited file of many keys up to the size cap, and a far larger one.
+// hand-edited file of many keys up to the size cap, and a far larger one;
+// and counting a start, which replaces the file safely (to the disk) under
+// the lock shared with other copies of the program.
 
 #include <unistd.h>
 
@@ -33,6 +35,9 @@ const sandikar_bench::Registration registration{"usage_state", [] {
     sandikar_bench::report_rate(std::string("usage state read, ") + label, ms,
                                 static_cast<double>(std::filesystem::file_size(file)));
   }
+  std::filesystem::remove(file);
+  sandikar_bench::report("usage state change (one counted start)",
+                         sandikar_bench::median_ms(21, [&] { settings.record_use(); }), "ms");
   std::filesystem::remove_all(folder);
 }};
 

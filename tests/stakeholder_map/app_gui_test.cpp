@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -91,6 +92,17 @@ TEST_F(Program, LogsStartThenEndOnStandardError) {
   ASSERT_NE(end, std::string::npos) << log;
   EXPECT_LT(start, end);
   EXPECT_EQ(log.find('\n'), log.find(kStartLine) + kStartLine.size()) << "start line comes first";
+}
+
+// Nobody ever opens the other end of a FIFO left where the usage state
+// belongs; the start must not wait for one.
+TEST_F(Program, StartsWithAFifoInPlaceOfTheUsageState) {
+  const auto state = home.path() / "appdata" / "Sandikar" / ".usage_ping";
+  std::filesystem::remove(state);
+  ASSERT_EQ(::mkfifo(state.c_str(), 0600), 0);
+  RunningProgram program(sandikar_test::program());
+  EXPECT_EQ(open_and_close(program), 0) << program.error_output();
+  EXPECT_TRUE(std::filesystem::is_fifo(state));
 }
 
 TEST_F(Program, WithoutDisplayReportsTheErrorAndExitsWithOne) {

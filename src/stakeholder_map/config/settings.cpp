@@ -1,6 +1,7 @@
 #include "stakeholder_map/config/settings.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,11 +9,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <limits>
 #include <mutex>
 
 #include "stakeholder_map/domain/secure_random.hpp"
+#include "stakeholder_map/utils/atomic_file.hpp"
 #include "stakeholder_map/utils/file_descriptor.hpp"
 #include "stakeholder_map/utils/local_time.hpp"
 #include "stakeholder_map/utils/paths.hpp"
@@ -21,6 +22,9 @@ namespace stakeholder_map::config {
 namespace {
 
 constexpr std::string_view USAGE_STATE_NAME = ".usage_ping";
+// Beside the state, never replaced: what copies of the program lock to
+// change the state one at a time.
+constexpr std::string_view USAGE_STATE_LOCK_NAME = ".usage_ping.lock";
 // Deeper documents are no usage state anyone wrote; refusing them keeps the
 // recursive reader's stack small.
 constexpr int MAX_NESTING = 512;
@@ -34,6 +38,40 @@ std::mutex& usage_state_lock() {
   static auto* const lock = new std::mutex;
   return *lock;
 }
+
+// The lock file's exclusive lock, held while this lives: two copies of the
+// program started together each read, change and rewrite the state, and the
+// process lock above holds within one process only. A lock file that cannot
+// be had, or is no regular file, leaves the change to the process lock, as
+// any failure of this best-effort file is passed over.
+class UsageStateFileLock {
+ public:
+  UsageStateFileLock() : file_(open_lock_file()) {
+    struct stat info {};
+    if (file_.get() < 0 || ::fstat(file_.get(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    while (::flock(file_.get(), LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+
+ private:
+  // O_NONBLOCK: a FIFO put there must not hold the start.
+  static int open_lock_file() {
+    try {
+      const std::filesystem::path path = utils::app_data_dir() / USAGE_STATE_LOCK_NAME;
+      return ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    } catch (const std::exception&) {  // the folder
+      return -1;
+    }
+  }
+
+  utils::FileDescriptor file_;  // closing it gives the lock up
+};
+
+// Held from the read of a change to the end of its write.
+struct UsageStateChangeLock {
+  std::lock_guard<std::mutex> within_process{usage_state_lock()};
+  UsageStateFileLock across_processes;
+};
 
 // The count stored under `key` when it is a whole number of at least `minimum`.
 std::optional<std::int64_t> count_at_least(const UsageState& state, std::string_view key, std::int64_t minimum) {
@@ -97,9 +135,11 @@ UsageState AppSettings::_read_usage_state() const {
 
 void AppSettings::_write_usage_state(const UsageState& state) const {
   try {
-    // Rewritten in place: the file is small and only this program reads it.
-    std::ofstream file(usage_state_file(), std::ios::binary | std::ios::trunc);
-    file << state.written();
+    // Replaced whole, never truncated in place: another copy of the program
+    // may read it at any moment and must find the old state or the new one.
+    // The safe save also refuses a FIFO or device in its place rather than
+    // waiting on it.
+    utils::write_file_atomically(usage_state_file(), state.written());
   } catch (const std::exception&) {
     // A lost write only loses this one change; the next start tries again.
   }
@@ -118,7 +158,7 @@ std::optional<std::string> AppSettings::usage_ping_event() const {
 }
 
 std::string AppSettings::device_id() {
-  std::lock_guard lock(usage_state_lock());
+  const UsageStateChangeLock lock;
   UsageState state = _read_usage_state();
   if (const std::string* id = text_at(state, "id"); id != nullptr && !id->empty()) return *id;
   std::string fresh = _new_device_id();
@@ -128,7 +168,7 @@ std::string AppSettings::device_id() {
 }
 
 void AppSettings::record_use() {
-  std::lock_guard lock(usage_state_lock());
+  const UsageStateChangeLock lock;
   UsageState state = _read_usage_state();
   state.set("uses", UsageValue::of_count(one_more(count_at_least(state, "uses", 0).value_or(0))));
   _write_usage_state(state);
@@ -144,7 +184,7 @@ std::int64_t AppSettings::pending_count() const {
 }
 
 void AppSettings::mark_usage_reported(std::string_view event) {
-  std::lock_guard lock(usage_state_lock());
+  const UsageStateChangeLock lock;
   UsageState state = _read_usage_state();
   state.set("last", UsageValue::of_text(_today(clock_())));
   if (event == "first_run") state.set("installed", UsageValue::of_flag(true));
@@ -164,7 +204,7 @@ std::int64_t AppSettings::donation_nag_count() const {
 bool AppSettings::donation_nag_allowed(std::int64_t limit) const { return donation_nag_count() < limit; }
 
 void AppSettings::mark_donation_nag() {
-  std::lock_guard lock(usage_state_lock());
+  const UsageStateChangeLock lock;
   UsageState state = _read_usage_state();
   // Counted from the state read here: taking the lock again would deadlock.
   state.set("nag", UsageValue::of_count(one_more(nag_count_of(state))));

@@ -30,10 +30,14 @@ using WallClock = std::function<std::chrono::system_clock::time_point()>;
 // The settings record, plus the operations on the usage-state file
 // ".usage_ping" in the application-data folder. Those keep nothing in
 // memory: each one reads the file as it is at that moment and, when it
-// changes something, rewrites it whole under one process-wide lock, because
-// the user-interface thread and the usage-report thread use it at the same
-// time during start-up. Nothing about the file ever raises: an unreadable or
-// malformed file reads as empty and a failed write is dropped.
+// changes something, replaces it whole through a new file (so a reader finds
+// the old state or the new one, never a part), from the read to the end of
+// the write under one process-wide lock, because the user-interface thread
+// and the usage-report thread use it at the same time during start-up, and
+// under the lock of ".usage_ping.lock" beside it, because copies of the
+// program started together do too. Nothing about the file ever raises or
+// waits on an odd file: an unreadable, malformed or non-regular file reads
+// as empty and a failed write is dropped.
 class AppSettings : public Preferences {
  public:
   // A theme outside THEMES (compared exactly) becomes "terang"; nothing else

@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,8 +12,10 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "stakeholder_map/config/settings.hpp"
+#include "stakeholder_map/utils/file_descriptor.hpp"
 
 #include <nlohmann/json.hpp>
 #include "support/scoped_env.hpp"
@@ -168,6 +173,23 @@ TEST_F(UsageState, AFifoInPlaceOfTheFileReadsAsEmptyWithoutWaiting) {
   EXPECT_EQ(settings_.usage_ping_event(), "first_run");
 }
 
+// A reader keeps the FIFO open, so a writer that opened it would not wait
+// but leave its bytes in the pipe; without one it would wait for ever.
+TEST_F(UsageState, AFifoInPlaceOfTheFileIsNeitherWaitedOnNorWritten) {
+  fs::create_directories(file().parent_path());
+  ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+  const stakeholder_map::utils::FileDescriptor reader(::open(file().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  ASSERT_GE(reader.get(), 0);
+  settings_.record_use();
+  settings_.device_id();
+  settings_.mark_usage_reported("first_run");
+  settings_.mark_donation_nag();
+  char byte = 0;
+  EXPECT_LE(::read(reader.get(), &byte, 1), 0) << "the state went into the FIFO";
+  EXPECT_TRUE(fs::is_fifo(file()));
+  EXPECT_EQ(settings_.usage_ping_event(), "first_run");
+}
+
 TEST_F(UsageState, ValuesOfOtherKeysGoBackAsTheyWereRead) {
   const std::pair<std::string, std::string> cases[] = {
       {R"({"id": "SK-1", "big": 123456789012345678901234567890, "neg": -98765432109876543210})",
@@ -297,6 +319,31 @@ TEST_F(UsageState, TwoThreadsLoseNoChange) {
   EXPECT_EQ(settings_.pending_count(), rounds);
   EXPECT_EQ(settings_.donation_nag_count(), rounds);
   EXPECT_EQ(settings_.device_id(), id_seen);
+}
+
+// Copies of the program started together: every count of each survives the
+// other's rewrites, and no rewrite loses the rest of the state.
+TEST_F(UsageState, TwoProcessesCountingAtOnceLoseNothing) {
+  constexpr int rounds = 200;
+  const std::string before = R"({"id": "SK-0123-4567-89AB-CDEF-0123-4567-89AB-CDEF", "last": "2026-12-01", )";
+  const std::string after = R"(, "nag": 2, "lain": [1, {"x": null}]})";
+  put(before + R"("installed": true, "uses": 0)" + after);
+  std::vector<pid_t> copies;
+  for (int copy = 0; copy < 2; ++copy) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (int round = 0; round < rounds; ++round) settings_.record_use();
+      ::_exit(0);
+    }
+    copies.push_back(pid);
+  }
+  for (const pid_t pid : copies) {
+    int status = -1;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  EXPECT_EQ(content(), before + R"("installed": true, "uses": )" + std::to_string(2 * rounds) + after);
 }
 
 TEST(UsageStateHelpers, TodayIsTheLocalDate) {
