@@ -1,5 +1,6 @@
 #include "stakeholder_map/presentation/views/detail_panel.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -13,6 +14,14 @@ namespace stakeholder_map::presentation::views {
 namespace {
 
 constexpr std::string_view EM_DASH = "\u2014";
+
+// The card's border, and the spacing inside its scale cells and quadrant box.
+constexpr int CARD_BORDER = 1;
+constexpr int SCALE_GAP = 2;
+constexpr int BAR_HEIGHT = 8;
+constexpr int QUAD_PAD_TOP = 8;
+constexpr int STRATEGY_GAP = 2;
+constexpr int QUAD_PAD_BOTTOM = 8;
 
 std::string or_dash(std::string_view text) { return std::string(text.empty() ? EM_DASH : text); }
 
@@ -201,15 +210,18 @@ void DetailPanel::build_card() {
   const Palette& c = _theme.colors();
   const std::string card = _body + ".card";
   const std::string inner = card + ".inner";
-  tk_.call("frame", card, "-height", H_CARD, "-background", c.surface, "-highlightthickness", 1,
+  tk_.call("frame", card, "-background", c.surface, "-highlightthickness", CARD_BORDER,
            "-highlightbackground", c.border, "-highlightcolor", c.border);
   tk_.call("pack", "propagate", card, 0);
   tk_.call("pack", card, "-side", "top", "-fill", "x");
   tk_.call("frame", inner, "-background", c.surface);
   tk_.call("pack", inner, "-fill", "both", "-expand", 1, "-padx", 12, "-pady", 14);
+  // Each row of the card with the gap above it, to sum the card's height.
+  std::vector<std::pair<std::string, int>> rows;
   const auto section = [&](int height, int gap, std::string_view bg) {
     const std::string frame = _fixed(tk_, inner, height, bg);
     tk_.call("pack", frame, "-fill", "x", "-pady", tk::list(gap, 0));
+    rows.emplace_back(frame, gap);
     return frame;
   };
   const auto filling_label = [&](const std::string& parent, int size, std::string_view style,
@@ -228,6 +240,7 @@ void DetailPanel::build_card() {
   _badge_category = _make_badge(badges, c.primary);
   _badge_attitude = _make_badge(badges, c.muted);
   _badge_type = _make_badge(badges, c.muted);
+  fit_section(badges, reqheight(_badge_category));
   int column = 0;
   for (const auto& badge : {_badge_category, _badge_attitude, _badge_type}) {
     tk_.call("grid", "columnconfigure", badges, column, "-weight", 1);
@@ -241,16 +254,19 @@ void DetailPanel::build_card() {
   tk_.call("grid", "columnconfigure", metrics, 1, "-weight", 1);
   _influence_bars = _make_metric_cell(metrics, "Pengaruh (Influence)", 0, tk::list(0, 8));
   _interest_bars = _make_metric_cell(metrics, "Kepentingan (Interest)", 1, 0);
+  fit_section(metrics, metric_cell_height(_interest_bars));
 
   const std::string quad = section(H_QUADRANT, PAD_QUAD_TOP, c.surface_alt);
   _quad_label = plain_label(quad, "quadrant");
   tk_.call(_quad_label, "configure", "-font", ui_font(10, "bold"), "-foreground", c.primary,
            "-background", c.surface_alt, "-anchor", "w");
-  tk_.call("pack", _quad_label, "-fill", "x", "-padx", 12, "-pady", tk::list(8, 0));
+  tk_.call("pack", _quad_label, "-fill", "x", "-padx", 12, "-pady", tk::list(QUAD_PAD_TOP, 0));
   _quad_strategy = plain_label(quad, "strategy");
   tk_.call(_quad_strategy, "configure", "-font", ui_font(9), "-foreground", c.muted, "-background",
            c.surface_alt, "-anchor", "w", "-wraplength", 255, "-justify", "left");
-  tk_.call("pack", _quad_strategy, "-fill", "x", "-padx", 12, "-pady", tk::list(2, 8));
+  tk_.call("pack", _quad_strategy, "-fill", "x", "-padx", 12, "-pady",
+           tk::list(STRATEGY_GAP, QUAD_PAD_BOTTOM));
+  fit_section(quad, quadrant_box_height());
 
   const std::string tags = section(H_TAGS, GAP_BLOCK, c.surface);
   for (auto& slot : _tag_labels) {
@@ -259,20 +275,67 @@ void DetailPanel::build_card() {
              c.muted, "-padx", 7, "-pady", 2);
     tk_.call("pack", slot, "-side", "left", "-padx", tk::list(0, 6));
   }
+  fit_section(tags, reqheight(_tag_labels.front()));
 
   const std::string eng_title = inner + ".engagement";
   tk_.call("label", eng_title, "-text", "Rencana Engagement", "-font", ui_font(9, "bold"),
            "-foreground", c.text, "-background", c.surface, "-anchor", "w");
   tk_.call("pack", eng_title, "-fill", "x", "-pady", tk::list(GAP_BLOCK, 0));
+  rows.emplace_back(eng_title, GAP_BLOCK);
   _eng_plan = filling_label(section(H_ENG_PLAN, GAP_ENG, c.surface), 9, "", c.text, "nw", 290);
   const std::string row1 = section(H_ENG_ROW, GAP_ENG, c.surface);
   tk_.call("grid", "columnconfigure", row1, 0, "-weight", 1);
   tk_.call("grid", "columnconfigure", row1, 1, "-weight", 1);
   _eng_freq = _make_eng_cell(row1, "Frekuensi", 0, tk::list(0, 8));
   _eng_channel = _make_eng_cell(row1, "Kanal", 1, 0);
+  fit_section(row1, eng_cell_height(_eng_freq));
   const std::string row2 = section(H_ENG_ROW, GAP_ENG, c.surface);
   tk_.call("grid", "columnconfigure", row2, 0, "-weight", 1);
   _eng_owner = _make_eng_cell(row2, "Penanggung jawab", 0, 0);
+  fit_section(row2, eng_cell_height(_eng_owner));
+
+  // The card holds its rows with their real heights, its margins and its
+  // border: the nominal heights reckon with neither the border nor the
+  // fonts' real line heights, and the last row would lose its descenders.
+  int height = H_INNER_PAD + 2 * CARD_BORDER;
+  for (const auto& [row, gap] : rows) height += gap + reqheight(row);
+  tk_.call(card, "configure", "-height", height);
+}
+
+int DetailPanel::reqheight(const std::string& widget) {
+  return tk_.call("winfo", "reqheight", widget).to_int();
+}
+
+// A fixed section keeps its nominal height, or grows once, at build, to
+// what its labels need in the fonts really used; it never follows the
+// texts shown later.
+void DetailPanel::fit_section(const std::string& section, int content_height) {
+  if (content_height > reqheight(section)) tk_.call(section, "configure", "-height", content_height);
+}
+
+// A scale cell: its caption, the gap and the bars.
+int DetailPanel::metric_cell_height(const std::array<std::string, 5>& bars) {
+  const std::string cell = tk_.call("winfo", "parent", tk_.call("winfo", "parent", bars.front())).str();
+  return reqheight(cell + ".caption") + SCALE_GAP + BAR_HEIGHT;
+}
+
+// An engagement cell: the taller of its caption and its value.
+int DetailPanel::eng_cell_height(const std::string& value) {
+  const std::string cell = tk_.call("winfo", "parent", value).str();
+  return std::max(reqheight(cell + ".caption"), reqheight(value));
+}
+
+// The quadrant box holds its label and the longest strategy of the four,
+// each measured in its font and wrap length.
+int DetailPanel::quadrant_box_height() {
+  int label = 0, strategy = 0;
+  for (const auto& member : domain::EnumTable<domain::Quadrant>::members) {
+    tk_.call(_quad_label, "configure", "-text", domain::short_label(member.member));
+    tk_.call(_quad_strategy, "configure", "-text", domain::strategy(member.member));
+    label = std::max(label, reqheight(_quad_label));
+    strategy = std::max(strategy, reqheight(_quad_strategy));
+  }
+  return QUAD_PAD_TOP + label + STRATEGY_GAP + strategy + QUAD_PAD_BOTTOM;
 }
 
 void DetailPanel::build_info_area() {
@@ -319,11 +382,11 @@ std::array<std::string, 5> DetailPanel::_make_metric_cell(std::string_view paren
   tk_.call("pack", caption, "-fill", "x");
   const std::string scale = cell + ".scale";
   tk_.call("frame", scale, "-background", c.surface_alt);
-  tk_.call("pack", scale, "-fill", "x", "-pady", tk::list(2, 0));
+  tk_.call("pack", scale, "-fill", "x", "-pady", tk::list(SCALE_GAP, 0));
   std::array<std::string, 5> bars;
   for (std::size_t i = 0; i < bars.size(); ++i) {
     bars[i] = scale + ".bar" + std::to_string(i);
-    tk_.call("frame", bars[i], "-background", c.surface_alt, "-height", 8);
+    tk_.call("frame", bars[i], "-background", c.surface_alt, "-height", BAR_HEIGHT);
     tk_.call("pack", bars[i], "-side", "left", "-fill", "x", "-expand", 1, "-padx", 1);
   }
   return bars;

@@ -26,7 +26,9 @@
 namespace stakeholder_map::presentation::views {
 
 // The card's vertical layout in pixels (not scaled with the display); each
-// gap is the space above the section it precedes.
+// gap is the space above the section it precedes. The heights are the least
+// each section gets: a section whose labels need more in the fonts really
+// used gets that, and the card holds its sections and its border exactly.
 inline constexpr int MAX_TAGS = 6;
 inline constexpr int H_NAME = 62;
 inline constexpr int H_SUBTITLE = 52;
@@ -141,6 +143,11 @@ class DetailPanel {
   void _build_widgets();
   void build_card();
   void build_info_area();
+  int reqheight(const std::string& widget);
+  void fit_section(const std::string& section, int content_height);
+  int metric_cell_height(const std::array<std::string, 5>& bars);
+  int eng_cell_height(const std::string& value);
+  int quadrant_box_height();
   std::string _make_badge(std::string_view parent, std::string_view color);
   std::array<std::string, 5> _make_metric_cell(std::string_view parent, std::string_view label,
                                                int column, const tk::Obj& padx);

@@ -89,7 +89,7 @@ TEST_F(DetailPanelGui, NewPanelIsEmptyWithFixedCardAndActionBar) {
   auto& panel = build();
   EXPECT_EQ(panel.current(), nullptr);
   const std::string body = panel.path() + ".canvas.body";
-  EXPECT_EQ(number("height", body + ".card"), sv::H_CARD);
+  EXPECT_GE(number("height", body + ".card"), sv::H_CARD);
   EXPECT_EQ(number("height", panel.path() + ".actions"), sv::H_ACTIONS);
   const std::string name = label_showing(panel, "Belum ada yang dipilih");
   EXPECT_EQ(cget(name, "-foreground"), theme_.colors().muted);
@@ -118,10 +118,40 @@ TEST_F(DetailPanelGui, ButtonsReadHapusUbahTambahAtTheRightEdgeAndRunTheirCallba
   EXPECT_EQ(calls_, (std::vector<std::string>{"delete", "edit", "add"}));
 }
 
+// Every label of the card shows whole, descenders included: none is lower
+// than its text needs, and none reaches into the card's border or past it.
+TEST_F(DetailPanelGui, CardHoldsItsLabelsWholeInsideItsBorder) {
+  stakeholder_map::application::ProjectService service(
+      std::make_shared<sandikar_test::FakeProjectRepository>());
+  const auto sample = stakeholder_map::application::create_sample_project(service);
+  for (const int height : {760, 560}) {
+    auto& panel = build("terang", height);
+    panel.show(sample->stakeholders.front());
+    pump();
+    const std::string card = panel.path() + ".canvas.body.card";
+    const int border = std::stoi(cget(card, "-highlightthickness"));
+    EXPECT_GE(number("height", card), sv::H_CARD + 2 * border);
+    for (const auto& widget : descendants(card)) {
+      if (tk().call("winfo", "class", widget).str() != "Label") continue;
+      EXPECT_GE(number("height", widget), number("reqheight", widget)) << widget;
+      // No window it lies in cuts its bottom off; the card's border is no
+      // place for text either.
+      const int bottom = number("rooty", widget) + number("height", widget);
+      for (std::string holder = tk().call("winfo", "parent", widget).str(); holder != card;
+           holder = tk().call("winfo", "parent", holder).str()) {
+        EXPECT_LE(bottom, number("rooty", holder) + number("height", holder)) << widget;
+      }
+      EXPECT_LE(bottom, number("rooty", card) + number("height", card) - border) << widget;
+    }
+    tk().call("destroy", ".wrap");
+  }
+}
+
 TEST_F(DetailPanelGui, ShowingStakeholdersChangesValuesNeverTheLayout) {
   auto& panel = build();
   const std::string card = panel.path() + ".canvas.body.card";
   const int card_y = number("y", card);
+  const int card_height = number("height", card);
   const int actions_y = number("y", panel.path() + ".actions");
   auto many = make({.name = "Dinas Pekerjaan Umum dan Penataan Ruang Provinsi dengan nama yang "
                             "sangat panjang sekali sampai tidak muat di tiga baris kartu ini",
@@ -132,12 +162,12 @@ TEST_F(DetailPanelGui, ShowingStakeholdersChangesValuesNeverTheLayout) {
   panel.show(many);
   pump();
   EXPECT_EQ(panel.current(), many);
-  EXPECT_EQ(number("height", card), sv::H_CARD);
+  EXPECT_EQ(number("height", card), card_height);
   label_showing(panel, "#f");
   EXPECT_EQ(find_label(panel, "#g"), "") << "only six tag slots exist";
   panel.show(few);
   pump();
-  EXPECT_EQ(number("height", card), sv::H_CARD);
+  EXPECT_EQ(number("height", card), card_height);
   EXPECT_EQ(number("y", card), card_y);
   EXPECT_EQ(number("y", panel.path() + ".actions"), actions_y);
   const std::string tag = label_showing(panel, "#air");
@@ -207,12 +237,13 @@ TEST_F(DetailPanelGui, ScrollbarComesWithLongNotesAndGoesBackToTheTop) {
   const std::string canvas = panel.path() + ".canvas";
   const int canvas_height = number("height", canvas);
   const int canvas_width = number("width", canvas);
+  const int card_height = number("height", canvas + ".body.card");
   panel.show(make({.name = "Sari", .notes = long_notes()}));
   ASSERT_TRUE(pump_until([&] { return scrollbar_shown(panel); }));
   pump();
   EXPECT_EQ(number("height", canvas), canvas_height);
   EXPECT_EQ(number("width", canvas), canvas_width - number("width", panel.path() + ".vbar"));
-  EXPECT_EQ(number("height", canvas + ".body.card"), sv::H_CARD);
+  EXPECT_EQ(number("height", canvas + ".body.card"), card_height);
   tk().call(canvas, "yview", "moveto", 0.5);
   // Another long note leaves the view where it is.
   panel.show(make({.name = "Budi", .notes = long_notes() + "!"}));
@@ -303,7 +334,7 @@ TEST_F(DetailPanelGui, EmptyAndFilledInBothThemes) {
     first->notes = long_notes().substr(0, 900);
     panel.show(first);
     pump();
-    EXPECT_EQ(number("height", panel.path() + ".canvas.body.card"), sv::H_CARD);
+    EXPECT_GE(number("height", panel.path() + ".canvas.body.card"), sv::H_CARD);
     if (folder) screenshot(std::string(folder) + "/detail_filled_" + theme_name + ".png");
     tk().call("destroy", ".wrap");
   }
