@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -244,32 +245,42 @@ TEST_F(MessageDialogTest, TextsReachTheBoxUnchanged) {
 }
 
 // A runaway project name in the path of a failed save: the box stays on the
-// screen with its button in reach, and the path keeps its end.
+// screen with its button in reach, and the path keeps its end. With
+// SANDIKAR_SHOTS naming a folder, each box is saved there as a PNG.
 TEST_F(MessageDialogTest, HugeNamesInTheMessageKeepTheBoxOnTheScreen) {
   const int screen_width = tk().call("winfo", "screenwidth", ".").to_int();
   const int screen_height = tk().call("winfo", "screenheight", ".").to_int();
-  for (const std::size_t length : {5000u, 100000u}) {
-    const std::string path = "/home/budi/Dokumen/" + std::string(length, 'N') + ".smap.json";
-    std::string shown_message;
-    int right = 0, bottom = 0, button_bottom = 0;
-    when_shown([&](const std::string& box) {
-      shown_message = cget(box + ".body.message", "-text");
-      right = tk().call("winfo", "rootx", box).to_int() + tk().call("winfo", "width", box).to_int();
-      bottom = tk().call("winfo", "rooty", box).to_int() + tk().call("winfo", "height", box).to_int();
-      const std::string ok = buttons(box).at(0);
-      button_bottom =
-          tk().call("winfo", "rooty", ok).to_int() + tk().call("winfo", "height", ok).to_int();
-      key(box, "Return");
-    });
-    show_error(".", theme_, "Gagal menyimpan",
-               "filesystem error: cannot open: File name too long [" + path + ".tmp]");
-    EXPECT_TRUE(tk().exists("."));
-    EXPECT_LE(right, screen_width) << length;
-    EXPECT_LE(bottom, screen_height) << length;
-    EXPECT_LE(button_bottom, bottom) << length;
-    EXPECT_TRUE(shown_message.starts_with("filesystem error: cannot open:")) << length;
-    EXPECT_TRUE(shown_message.ends_with("NNN.smap.json.tmp]")) << length;
-    EXPECT_NE(shown_message.find("\u2026"), std::string::npos) << length;
+  const char* folder = std::getenv("SANDIKAR_SHOTS");
+  for (const std::string theme_name : {"terang", "gelap"}) {
+    theme_.apply(theme_name);
+    for (const std::size_t length : {5000u, 100000u}) {
+      const std::string path = "/home/budi/Dokumen/" + std::string(length, 'N') + ".smap.json";
+      std::string shown_message;
+      int right = 0, bottom = 0, button_bottom = 0;
+      when_shown([&](const std::string& box) {
+        shown_message = cget(box + ".body.message", "-text");
+        right = tk().call("winfo", "rootx", box).to_int() + tk().call("winfo", "width", box).to_int();
+        bottom =
+            tk().call("winfo", "rooty", box).to_int() + tk().call("winfo", "height", box).to_int();
+        const std::string ok = buttons(box).at(0);
+        button_bottom =
+            tk().call("winfo", "rooty", ok).to_int() + tk().call("winfo", "height", ok).to_int();
+        if (folder) {
+          screenshot(std::string(folder) + "/message-long-name-" + theme_name + "-" +
+                     std::to_string(length) + ".png");
+        }
+        key(box, "Return");
+      });
+      show_error(".", theme_, "Gagal menyimpan",
+                 "filesystem error: cannot open: File name too long [" + path + ".tmp]");
+      EXPECT_TRUE(tk().exists("."));
+      EXPECT_LE(right, screen_width) << length;
+      EXPECT_LE(bottom, screen_height) << length;
+      EXPECT_LE(button_bottom, bottom) << length;
+      EXPECT_TRUE(shown_message.starts_with("filesystem error: cannot open:")) << length;
+      EXPECT_TRUE(shown_message.ends_with("NNN.smap.json.tmp]")) << length;
+      EXPECT_NE(shown_message.find("\u2026"), std::string::npos) << length;
+    }
   }
 }
 
