@@ -31,6 +31,17 @@ presentation::views::StakeholderList many_stakeholders() {
   return list;
 }
 
+// The scene of one stakeholder whose name is one unbroken word of 1.6
+// million characters: its wrap under the bubble dominates.
+double long_name_scene_ms() {
+  const presentation::views::StakeholderList one{std::make_shared<domain::Stakeholder>(
+      domain::StakeholderFields{.name = std::string(1'600'000, 'W'), .influence = 3, .interest = 4})};
+  const auto& colors = presentation::palette_or_default("terang").colors;
+  return sandikar_bench::median_ms(kRepeats, [&] {
+    presentation::views::matrix_scene(1100, 700, colors, one, std::nullopt);
+  });
+}
+
 // The middle of the first bubble drawn, in canvas coordinates.
 std::pair<int, int> some_bubble(tk::Interp& tk, const MatrixView& page) {
   const auto box = tk.call(page.canvas(), "bbox", page.bubble_items().begin()->first).to_list();
@@ -38,6 +49,7 @@ std::pair<int, int> some_bubble(tk::Interp& tk, const MatrixView& page) {
 }
 
 const sandikar_bench::Registration registration{"matrix", [] {
+  sandikar_bench::report("matrix wrap 1.6M-character name (median)", long_name_scene_ms(), "ms");
   if (std::getenv("DISPLAY") == nullptr) {
     sandikar_bench::report("matrix: skipped, no display", 0, "");
     return;

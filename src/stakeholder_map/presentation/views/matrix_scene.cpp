@@ -30,6 +30,7 @@ std::string hex_color(const std::array<int, 3>& rgb) {
 // ---- word wrap -------------------------------------------------------------
 
 using Text32 = std::u32string;
+using View32 = std::u32string_view;
 
 Text32 to_code_points(std::string_view utf8) {
   const std::string valid = domain::make_valid_utf8(utf8);
@@ -70,7 +71,7 @@ Text32 blanks_for_white_space(const Text32& text) {
 // Whether a word may break after its hyphen at `i`: two letters (or a letter,
 // a hyphen and a letter) before it, and a letter, possibly a hyphen, and a
 // letter after it.
-bool breaks_after_hyphen(const Text32& word, std::size_t i) {
+bool breaks_after_hyphen(View32 word, std::size_t i) {
   auto letter_at = [&](std::ptrdiff_t k) {
     return k >= 0 && static_cast<std::size_t>(k) < word.size() && is_letter(word[k]);
   };
@@ -83,18 +84,20 @@ bool breaks_after_hyphen(const Text32& word, std::size_t i) {
   return before && after;
 }
 
-// Runs of blanks and words, words cut after the hyphens they may break at.
-std::vector<Text32> wrap_chunks(const Text32& text) {
-  std::vector<Text32> chunks;
+// Runs of blanks and words, words cut after the hyphens they may break at;
+// views into `text`.
+std::vector<View32> wrap_chunks(const Text32& text) {
+  std::vector<View32> chunks;
+  const View32 all(text);
   std::size_t i = 0;
-  while (i < text.size()) {
-    const bool blank = text[i] == U' ';
+  while (i < all.size()) {
+    const bool blank = all[i] == U' ';
     std::size_t end = i;
-    while (end < text.size() && (text[end] == U' ') == blank) ++end;
+    while (end < all.size() && (all[end] == U' ') == blank) ++end;
     if (blank) {
-      chunks.push_back(text.substr(i, end - i));
+      chunks.push_back(all.substr(i, end - i));
     } else {
-      const Text32 word = text.substr(i, end - i);
+      const View32 word = all.substr(i, end - i);
       std::size_t start = 0;
       for (std::size_t k = 1; k < word.size(); ++k) {
         if (word[k] == U'-' && breaks_after_hyphen(word, k)) {
@@ -109,23 +112,24 @@ std::vector<Text32> wrap_chunks(const Text32& text) {
   return chunks;
 }
 
-bool is_blank_chunk(const Text32& chunk) { return !chunk.empty() && chunk.front() == U' '; }
+bool is_blank_chunk(View32 chunk) { return !chunk.empty() && chunk.front() == U' '; }
 
 // Moves the part of an overlong word that fits the room left onto the line,
-// preferring a cut just after a hyphen.
-void cut_long_word(Text32& word, Text32& line, std::size_t width) {
+// preferring a cut just after a hyphen. Only the room left is looked at, so
+// a word of any length is cut in time linear in its length.
+void cut_long_word(View32& word, Text32& line, std::size_t width) {
   const std::size_t room = width < 1 ? 1 : width - line.size();
   if (room == 0) return;  // the line is full: the word starts the next one
   std::size_t end = room;
   if (word.size() > room) {
     const std::size_t hyphen = word.rfind(U'-', room - 1);
-    if (hyphen != Text32::npos && hyphen > 0 &&
-        word.find_first_not_of(U'-') < hyphen) {
+    if (hyphen != View32::npos && hyphen > 0 &&
+        word.substr(0, hyphen).find_first_not_of(U'-') != View32::npos) {
       end = hyphen + 1;
     }
   }
   line += word.substr(0, end);
-  word.erase(0, end);
+  word.remove_prefix(std::min(end, word.size()));
 }
 
 // ---- drawing ---------------------------------------------------------------
@@ -311,7 +315,8 @@ std::string joined_names(const Cell& cell, const StakeholderList& items) {
 }
 
 std::vector<std::string> wrap_text(std::string_view text, std::size_t width) {
-  std::vector<Text32> chunks = wrap_chunks(blanks_for_white_space(to_code_points(text)));
+  const Text32 blanked = blanks_for_white_space(to_code_points(text));
+  std::vector<View32> chunks = wrap_chunks(blanked);
   std::vector<std::string> lines;
   std::size_t next = 0;
   while (next < chunks.size()) {

@@ -252,6 +252,12 @@ TEST(NameWrap, GreedyLinesOfAtMostWidthCharacters) {
       {"ab " + std::string(12, 'x'), 6, {"ab xxx", "xxxxxx", "xxx"}},
       // Hyphenated words may break after the hyphen.
       {"Dinas Pekerjaan-Umum", 16, {"Dinas Pekerjaan-", "Umum"}},
+      {"ab xxxxxxx-yyyyy", 6, {"ab xxx", "xxxx-", "yyyyy"}},
+      // A long word is cut after a hyphen within the room left, after a
+      // run of hyphens only where room runs out.
+      {"abc-defghijklm", 6, {"abc-de", "fghijk", "lm"}},
+      {"x-yyyyyyyyyy", 5, {"x-", "yyyyy", "yyyyy"}},
+      {"----------", 4, {"----", "----", "--"}},
       // Characters, not bytes.
       {"é é é é", 3, {"é é", "é é"}},
       {"😀😀😀😀", 3, {"😀😀😀", "😀"}},
@@ -259,6 +265,15 @@ TEST(NameWrap, GreedyLinesOfAtMostWidthCharacters) {
   for (const Case& c : cases) {
     EXPECT_EQ(wrap_text(c.text, c.width), c.lines) << c.text;
   }
+}
+
+TEST(NameWrap, AVeryLongUnbrokenNameFillsLineAfterLine) {
+  const std::string name = "Ani; " + std::string(200'000, 'W');
+  const auto lines = wrap_text(name, NAME_WRAP);
+  ASSERT_EQ(lines.size(), 4001u);
+  EXPECT_EQ(lines.front(), "Ani; " + std::string(45, 'W'));
+  for (std::size_t i = 1; i + 1 < lines.size(); ++i) ASSERT_EQ(lines[i], std::string(50, 'W')) << i;
+  EXPECT_EQ(lines.back(), std::string(5, 'W'));
 }
 
 TEST(NameWrap, BrokenUtf8IsRepairedNotPassedOn) {
