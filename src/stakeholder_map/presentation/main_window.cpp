@@ -210,6 +210,7 @@ views::BaseView* MainWindow::_ensure_view(std::string_view key) {
 void MainWindow::navigate(std::string_view key) {
   views::BaseView* page = _ensure_view(key);
   if (!page) return;
+  if (views::BaseView* previous = _active_view(); previous && previous != page) previous->hidden();
   _active_key = std::string(key);
   root_.call("raise", page->path());
   sidebar_->set_active(_active_key);

@@ -158,6 +158,27 @@ TEST_F(MainWindowLayoutTest, PagesAreMadeWhenFirstShownAndKept) {
   EXPECT_EQ(w._active_view(), matrix);
 }
 
+TEST_F(MainWindowLayoutTest, AnotherPageTakesTheMatrixHoverCardAway) {
+  auto& w = open_window();
+  stakeholder_map::application::create_sample_project(service);
+  w.navigate("matrix");
+  auto* matrix = dynamic_cast<stakeholder_map::presentation::views::MatrixView*>(w.cached_view("matrix"));
+  ASSERT_NE(matrix, nullptr);
+  ASSERT_TRUE(pump_until([&] { return !matrix->bubble_items().empty(); }));
+  const auto box =
+      tk().call(matrix->canvas(), "bbox", matrix->bubble_items().begin()->first).to_list();
+  tk().call("event", "generate", matrix->canvas(), "<Motion>", "-x",
+            (box[0].to_int() + box[2].to_int()) / 2, "-y", (box[1].to_int() + box[3].to_int()) / 2,
+            "-rootx", 300, "-rooty", 300);
+  pump();
+  ASSERT_TRUE(matrix->tooltip());
+  const std::string card = *matrix->tooltip();
+  w.navigate("list");
+  pump();
+  EXPECT_FALSE(matrix->tooltip());
+  EXPECT_FALSE(tk().call("winfo", "ismapped", card).to_bool());
+}
+
 TEST_F(MainWindowLayoutTest, AnUnknownPageKeyChangesNothing) {
   auto& w = open_window();
   w.navigate("list");

@@ -89,6 +89,9 @@ class BaseView {
   virtual void build();
   // Draws _items; called by show().
   virtual void render() {}
+  // Another page has taken this page's place: drops what only makes sense
+  // while the page is seen.
+  virtual void hidden() {}
   // The page guide's blocks; none means the page has no guide.
   virtual std::vector<GuideBlock> guide_blocks() const { return {}; }
   // Opens a further guide window over the page; does nothing without blocks.

@@ -73,6 +73,22 @@ void MatrixView::build() {
       tk_.bind(canvas_, "<Motion>", {"%x", "%y", "%X", "%Y"}, [this](const tk::Args& a) {
         _on_motion(to_int(a[0]), to_int(a[1]), to_int(a[2]), to_int(a[3]));
       }));
+  bind_card_endings();
+}
+
+void MatrixView::bind_card_endings() {
+  bindings_.push_back(tk_.bind(canvas_, "<Leave>", [this] { _hide_tooltip(); }));
+  // The window's own bindings run for its every widget too: a focus change
+  // anywhere in it ends the card, an unmapped widget only when it is the
+  // window itself.
+  const std::string top = tk_.call("winfo", "toplevel", path_).str();
+  bindings_.push_back(tk_.bind(top, "<FocusOut>", [this] { _hide_tooltip(); }, {.add = true}));
+  bindings_.push_back(tk_.bind(
+      top, "<Unmap>", {"%W"},
+      [this, top](const tk::Args& a) {
+        if (a[0] == top) _hide_tooltip();
+      },
+      {.add = true}));
 }
 
 void MatrixView::build_header() {

@@ -56,6 +56,8 @@ class MatrixView : public BaseView {
   std::vector<GuideBlock> guide_blocks() const override;
   // Redraws at once, whatever the canvas size was.
   void render() override;
+  // The hover card goes with the page.
+  void hidden() override { _hide_tooltip(); }
   // The shown stakeholder carrying the selected id, or nullptr.
   StakeholderPtr selected_stakeholder() const override;
   // Makes `stakeholder_id` the selection (none clears it) and redraws;
@@ -97,6 +99,9 @@ class MatrixView : public BaseView {
   StakeholderPtr first_shown(const std::string& id) const;
   void _on_motion(int x, int y, int x_root, int y_root);
   void _on_click(int x, int y);
+  // The hover card goes when nothing keeps the pointer over the canvas in
+  // view: the pointer leaves it, the window is unmapped or loses the focus.
+  void bind_card_endings();
   void build_card();
   // Fills the card for `stakeholder`, places it by the pointer and shows it.
   void _show_tooltip(int x_root, int y_root, const domain::Stakeholder& stakeholder);

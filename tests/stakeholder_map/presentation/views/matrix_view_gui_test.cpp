@@ -264,6 +264,37 @@ TEST_F(MatrixViewTest, CardFollowsEveryMotionAndAMissHidesIt) {
   EXPECT_FALSE(tk().call("winfo", "viewable", top).to_bool());
 }
 
+// The card stays only while the pointer is over the canvas of a window in
+// view: leaving the canvas (also after a click), an unmapped window or a
+// window that loses the focus take it away.
+TEST_F(MatrixViewTest, CardGoesWhenThePointerLeavesOrTheWindowIsUnmappedOrUnfocused) {
+  MatrixView& page = make();
+  const auto ani = person("Ani", 3, 3);
+  page.show({ani});
+  const Point c = bubble_of(page, *ani);
+  struct Ending {
+    std::string window, event;
+  };
+  const Ending endings[] = {
+      {page.canvas(), "<Leave>"}, {".", "<FocusOut>"}, {".", "<Unmap>"}};
+  for (const Ending& ending : endings) {
+    move(page, c);
+    press(page, c);
+    ASSERT_TRUE(page.tooltip()) << ending.event;
+    const std::string top = *page.tooltip();
+    tk().call("event", "generate", ending.window, ending.event);
+    pump();
+    EXPECT_FALSE(page.tooltip()) << ending.event;
+    EXPECT_FALSE(tk().call("winfo", "ismapped", top).to_bool()) << ending.event;
+  }
+  // A widget of the window unmapped is not the window unmapped.
+  move(page, c);
+  tk().call("frame", ".other");
+  tk().call("event", "generate", ".other", "<Unmap>");
+  pump();
+  EXPECT_TRUE(page.tooltip());
+}
+
 TEST_F(MatrixViewTest, CardOfTheNextStakeholderDropsTheRoleAndOrganisationBefore) {
   MatrixView& page = make();
   const auto budi = person("Budi", 4, 2, "Kepala Dinas Pekerjaan Umum", "Pemkot"),
