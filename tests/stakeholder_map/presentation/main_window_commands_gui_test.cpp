@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,19 @@ class CommandsTest : public MainWindowTest {
   }
   StakeholderListView* list_page() {
     return dynamic_cast<StakeholderListView*>(window->cached_view("list"));
+  }
+  // Stores a project of `count` stakeholders as the file `path`.
+  void store_project(const std::string& path, int count) {
+    stakeholder_map::domain::Project project({.name = path});
+    for (int i = 0; i < count; ++i) {
+      project.add_stakeholder(std::make_shared<stakeholder_map::domain::Stakeholder>(
+          stakeholder_map::domain::StakeholderFields{.name = "S" + std::to_string(i)}));
+    }
+    repository->files.emplace(path, std::move(project));
+  }
+  // The fraction of the list's rows scrolled past its top.
+  double list_offset() {
+    return tk().call(list_page()->tree(), "yview").to_list()[0].to_double();
   }
   void fail_next_repository_call() {
     repository->failure = std::make_exception_ptr(stakeholder_map::domain::DomainError("rusak"));
@@ -194,6 +209,46 @@ TEST_F(CommandsTest, CloseFlashesAndEmptiesThePage) {
   EXPECT_EQ(window->active_key(), "matrix");
   EXPECT_EQ(status_message(), "Proyek ditutup.");
   EXPECT_TRUE(window->cached_view("matrix")->items().empty());
+}
+
+// Another project, or none, shows the list from its first row; the same
+// project keeps its place.
+TEST_F(CommandsTest, AnotherProjectShowsTheListFromItsFirstRow) {
+  store_project("/a.smap.json", 300);
+  store_project("/b.smap.json", 300);
+  struct Case {
+    const char* what;
+    std::function<void()> command;
+  };
+  const Case cases[] = {
+      {"open", [&] {
+         prompts->file_answers.push_back("/b.smap.json");
+         window->command_open_project();
+       }},
+      {"new", [&] {
+         prompts->new_project_answers.push_back(
+             stakeholder_map::presentation::dialogs::NewProjectData{"Baru", ""});
+         window->command_new_project();
+       }},
+      {"sample", [&] { window->command_load_sample(); }},
+      {"close", [&] { window->command_close_project(); }},
+  };
+  for (const Case& c : cases) {
+    service.open_project("/a.smap.json");
+    window->navigate("list");
+    ASSERT_TRUE(pump_until([&] { return tk().call("winfo", "viewable", list_page()->tree()).to_bool(); }));
+    tk().call(list_page()->tree(), "yview", "moveto", 1);
+    pump();
+    ASSERT_GT(list_offset(), 0.5) << c.what;
+    window->navigate("dashboard");
+    window->navigate("list");
+    pump();
+    EXPECT_GT(list_offset(), 0.5) << c.what;
+    c.command();
+    window->navigate("list");
+    pump();
+    EXPECT_EQ(list_offset(), 0.0) << c.what;
+  }
 }
 
 // ---------------------------------------------------------------- CSV

@@ -409,6 +409,12 @@ void StakeholderListView::show(StakeholderList stakeholders) {
   rows_current_ = false;
   _refresh_tag_options();
   render_keeping(selected_id);
+  const std::shared_ptr<const domain::Project> project =
+      service.has_project() ? service.project() : nullptr;
+  if (shown_project_.lock() != project) {
+    shown_project_ = project;
+    tk_.call(tree_, "yview", "moveto", 0);
+  }
 }
 
 void StakeholderListView::render() { render_keeping(selected_stakeholder_id()); }

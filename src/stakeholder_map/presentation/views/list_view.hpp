@@ -266,6 +266,9 @@ class StakeholderListView : public BaseView {
   std::string reset_button_;
   std::optional<FilterBarLayout> filter_layout_;
   std::string tree_;
+  // The project whose stakeholders the rows show: another one starts the
+  // table at its first row.
+  std::weak_ptr<const domain::Project> shown_project_;
   std::vector<tk::Handle> handles_;
 };
 
