@@ -23,6 +23,8 @@ void prepare_report_context(PangoContext* context) {
   pango_cairo_context_set_font_options(context, options);
   cairo_font_options_destroy(options);
   pango_context_set_round_glyph_positions(context, FALSE);
+  // A report paragraph reads left to right; see set_report_line.
+  pango_context_set_base_dir(context, PANGO_DIRECTION_LTR);
 }
 
 void set_report_line(PangoLayout* layout, const std::vector<TextRun>& runs, double size) {
@@ -43,6 +45,11 @@ void set_report_line(PangoLayout* layout, const std::vector<TextRun>& runs, doub
   pango_layout_set_text(layout, joined.data(), static_cast<int>(joined.size()));
   pango_layout_set_attributes(layout, attributes);
   pango_attr_list_unref(attributes);
+  // Each line of a paragraph is laid out on its own: left to guess, a line
+  // that starts with right-to-left words would turn around and carry its
+  // other words to the far side. Every line keeps the paragraph's
+  // left-to-right base instead; right-to-left runs still read right to left.
+  pango_layout_set_auto_dir(layout, FALSE);
 }
 
 }  // namespace stakeholder_map::infrastructure::report_layout

@@ -22,11 +22,13 @@ using FontDescription = std::unique_ptr<PangoFontDescription, FontDescriptionFre
 FontDescription report_font(FontWeight weight, double size);
 
 // Outline metrics without hinting and unrounded glyph positions, as on a
-// PDF page, and shaping without kerning or ligatures.
+// PDF page, shaping without kerning or ligatures, and a left-to-right base
+// direction.
 void prepare_report_context(PangoContext* context);
 
 // Sets `layout` to one line of the runs, `size` points high, bold where a
-// run is bold, without kerning or ligatures.
+// run is bold, without kerning or ligatures, on the context's
+// left-to-right base whatever script the line starts with.
 void set_report_line(PangoLayout* layout, const std::vector<TextRun>& runs, double size);
 
 }  // namespace stakeholder_map::infrastructure::report_layout
