@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -32,30 +31,37 @@ std::string hex_color(const std::array<int, 3>& rgb) {
 using Text32 = std::u32string;
 using View32 = std::u32string_view;
 
-Text32 to_code_points(std::string_view utf8) {
-  const std::string valid = domain::make_valid_utf8(utf8);
-  glong count = 0;
-  std::unique_ptr<gunichar, decltype(&g_free)> chars(
-      g_utf8_to_ucs4_fast(valid.data(), static_cast<glong>(valid.size()), &count), &g_free);
-  return Text32(reinterpret_cast<const char32_t*>(chars.get()), static_cast<std::size_t>(count));
-}
-
+// ASCII, most of any name, is copied without a call per character.
 std::string to_utf8(const Text32& text) {
   std::string out;
+  out.reserve(text.size());
   char buffer[6];
-  for (const char32_t c : text) out.append(buffer, g_unichar_to_utf8(c, buffer));
+  for (const char32_t c : text) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.append(buffer, g_unichar_to_utf8(c, buffer));
+    }
+  }
   return out;
 }
 
 bool is_wrap_space(char32_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool is_letter(char32_t c) { return c == '_' || g_unichar_isalpha(c); }
 
-// Tabs expanded to the next multiple of eight columns (a line feed or
-// carriage return starts the count again), then every space character a blank.
-Text32 blanks_for_white_space(const Text32& text) {
+// The characters as the wrap counts them, in one pass over the text: broken
+// UTF-8 repaired, tabs expanded to the next multiple of eight columns (a
+// line feed or carriage return starts the count again), every other space
+// character a blank.
+Text32 wrap_columns(std::string_view utf8) {
+  const std::string valid = domain::make_valid_utf8(utf8);
   Text32 out;
+  out.reserve(valid.size());
   std::size_t column = 0;
-  for (const char32_t c : text) {
+  const char* const end = valid.data() + valid.size();
+  for (const char* at = valid.data(); at < end; at = g_utf8_next_char(at)) {
+    const auto byte = static_cast<unsigned char>(*at);
+    const char32_t c = byte < 0x80 ? byte : g_utf8_get_char(at);
     if (c == '\t') {
       const std::size_t blanks = 8 - column % 8;
       out.append(blanks, U' ');
@@ -315,8 +321,8 @@ std::string joined_names(const Cell& cell, const StakeholderList& items) {
 }
 
 std::vector<std::string> wrap_text(std::string_view text, std::size_t width) {
-  const Text32 blanked = blanks_for_white_space(to_code_points(text));
-  std::vector<View32> chunks = wrap_chunks(blanked);
+  const Text32 columns = wrap_columns(text);
+  std::vector<View32> chunks = wrap_chunks(columns);
   std::vector<std::string> lines;
   std::size_t next = 0;
   while (next < chunks.size()) {
