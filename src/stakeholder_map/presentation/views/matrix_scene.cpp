@@ -369,6 +369,11 @@ PixelSize hover_card_size(const HoverCardLabels& l) {
   return {body_width + 2 * 12 + 2, body_height + 8 + 10 + 3 + 2};
 }
 
+int hover_card_label_room(int screen_w) {
+  // The ring and the body's padding, as in hover_card_size.
+  return screen_w - 2 * 8 - (2 * 12 + 2);
+}
+
 ScreenPoint hover_card_position(int x_root, int y_root, int w, int h, int screen_w, int screen_h) {
   int x = x_root + 16;
   int y = y_root + 16;

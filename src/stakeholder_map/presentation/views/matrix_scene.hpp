@@ -157,4 +157,9 @@ struct ScreenPoint {
 };
 ScreenPoint hover_card_position(int x_root, int y_root, int w, int h, int screen_w, int screen_h);
 
+// The widest a label of the hover card may ask to be on a screen `screen_w`
+// pixels wide: the card then keeps 8 pixels from both edges. Texts wider
+// than that are shortened, so no name makes a window X cannot draw.
+int hover_card_label_room(int screen_w);
+
 }  // namespace stakeholder_map::presentation::views

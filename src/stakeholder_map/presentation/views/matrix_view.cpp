@@ -8,6 +8,7 @@
 #include "stakeholder_map/domain/enums.hpp"
 #include "stakeholder_map/presentation/dialogs/message_dialog.hpp"
 #include "stakeholder_map/presentation/icons.hpp"
+#include "stakeholder_map/presentation/text_fit.hpp"
 #include "stakeholder_map/utils/atomic_file.hpp"
 
 namespace stakeholder_map::presentation::views {
@@ -263,9 +264,11 @@ void MatrixView::_show_tooltip(int x_root, int y_root, const domain::Stakeholder
   for (const std::string& part : {card_, card_ + ".outer", card_ + ".outer.card.accent"}) {
     tk_.call(part, "configure", "-background", color);
   }
-  tk_.call(body + ".name", "configure", "-text", s.name);
-  tk_.call(body + ".role", "configure", "-text", s.role);
-  tk_.call(body + ".org", "configure", "-text", s.organization);
+  const int screen_w = tk_.call("winfo", "screenwidth", path_).to_int();
+  const int room = hover_card_label_room(screen_w);
+  set_card_text(body + ".name", s.name, room);
+  set_card_text(body + ".role", s.role, room);
+  set_card_text(body + ".org", s.organization, room);
   const std::array<int, 2> scores{s.influence, s.interest};
   for (std::size_t i = 0; i < scores.size(); ++i) {
     tk_.call(card_chips_[i] + ".value", "configure", "-text", scores[i], "-foreground", color);
@@ -294,7 +297,7 @@ void MatrixView::_show_tooltip(int x_root, int y_root, const domain::Stakeholder
   if (!s.organization.empty()) labels.organization = size_of(body + ".org");
   const PixelSize size = hover_card_size(labels);
   const ScreenPoint at = hover_card_position(
-      x_root, y_root, size.width, size.height, tk_.call("winfo", "screenwidth", path_).to_int(),
+      x_root, y_root, size.width, size.height, screen_w,
       tk_.call("winfo", "screenheight", path_).to_int());
   char position[32];
   std::snprintf(position, sizeof position, "+%d+%d", at.x, at.y);
@@ -302,6 +305,15 @@ void MatrixView::_show_tooltip(int x_root, int y_root, const domain::Stakeholder
   tk_.call("wm", "deiconify", card_);
   tk_.call("raise", card_);
   _tooltip = card_;
+}
+
+void MatrixView::set_card_text(const std::string& label, std::string_view text, int room) {
+  // Measured by the label itself, its own padding and border included.
+  const auto label_width = [&](std::string_view shown) {
+    tk_.call(label, "configure", "-text", shown);
+    return tk_.call("winfo", "reqwidth", label).to_int();
+  };
+  tk_.call(label, "configure", "-text", fit_width(text, room, label_width));
 }
 
 std::string MatrixView::_metric_chip(tk::Interp& tk, const std::string& parent,

@@ -103,6 +103,9 @@ class MatrixView : public BaseView {
   // view: the pointer leaves it, the window is unmapped or loses the focus.
   void bind_card_endings();
   void build_card();
+  // Shows `text` in a label of the card, shortened with "…" where the label
+  // would ask for more than `room` pixels.
+  void set_card_text(const std::string& label, std::string_view text, int room);
   // Fills the card for `stakeholder`, places it by the pointer and shows it.
   void _show_tooltip(int x_root, int y_root, const domain::Stakeholder& stakeholder);
   static std::string _metric_chip(tk::Interp& tk, const std::string& parent,

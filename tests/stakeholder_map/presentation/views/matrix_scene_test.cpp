@@ -306,6 +306,14 @@ TEST(HoverCardPosition, StaysOnScreenAtEveryEdge) {
   }
 }
 
+TEST(HoverCardLabelRoom, TheWidestLabelAllowedKeepsTheCardEightPixelsFromBothEdges) {
+  for (const int screen_w : {1040, 1920}) {
+    const int room = hover_card_label_room(screen_w);
+    const PixelSize card = hover_card_size({.name = {room, 18}, .role = PixelSize{room, 15}});
+    EXPECT_EQ(card.width, screen_w - 16) << screen_w;
+  }
+}
+
 // ---- cells ------------------------------------------------------------------
 
 TEST(MatrixCells, GroupedByScoresInOrderOfFirstMember) {

@@ -295,6 +295,26 @@ TEST_F(MatrixViewTest, CardGoesWhenThePointerLeavesOrTheWindowIsUnmappedOrUnfocu
   EXPECT_TRUE(page.tooltip());
 }
 
+// A label follows its text, and X ends the program for a window wider than
+// it can draw: lines too wide for the screen end with "…" instead.
+TEST_F(MatrixViewTest, CardTextsTooWideForTheScreenAreShortened) {
+  MatrixView& page = make();
+  const auto long_one = person(std::string(20'000, 'W'), 4, 4, "Kepala Dinas",
+                               "Dinas " + std::string(100'000, 'O'));
+  page.show({long_one});
+  move(page, bubble_of(page, *long_one), {10, 10});
+  ASSERT_TRUE(page.tooltip());
+  const std::string top = *page.tooltip();
+  ASSERT_TRUE(pump_until([&] { return tk().call("winfo", "viewable", top).to_bool(); }));
+  const int screen_w = tk().call("winfo", "screenwidth", ".").to_int();
+  EXPECT_LE(tk().call("winfo", "width", top).to_int(), screen_w - 16);
+  const std::string name = card_label(page, "name");
+  EXPECT_EQ(name.substr(0, 3), "WWW");
+  EXPECT_EQ(name.substr(name.size() - 3), "…");
+  EXPECT_EQ(card_label(page, "role"), "Kepala Dinas");
+  EXPECT_EQ(card_label(page, "org").substr(0, 7), "Dinas O");
+}
+
 TEST_F(MatrixViewTest, CardOfTheNextStakeholderDropsTheRoleAndOrganisationBefore) {
   MatrixView& page = make();
   const auto budi = person("Budi", 4, 2, "Kepala Dinas Pekerjaan Umum", "Pemkot"),
