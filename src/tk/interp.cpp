@@ -112,7 +112,7 @@ Interp::~Interp() {
   // keeps the connection open for the rest of the process: without this
   // the windows would stay on the screen, looking alive and able to take
   // the keyboard focus, until the process next talks to the X server.
-  XSync(display_, False);
+  sync_display();
 }
 
 void Interp::install_background_error_handler() {
@@ -335,7 +335,15 @@ std::shared_ptr<Mailbox> Interp::mailbox() {
 
 // ---- event loop and modal helpers ---------------------------------------------------
 
-void Interp::main_loop() { Tk_MainLoop(); }
+void Interp::main_loop() {
+  Tk_MainLoop();
+  // The last callback destroyed the windows, but their requests still sit
+  // in Xlib's buffer: they leave the screen now, not once their owners'
+  // teardown is over.
+  sync_display();
+}
+
+void Interp::sync_display() { XSync(display_, False); }
 
 void Interp::update() { call("update"); }
 

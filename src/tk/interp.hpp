@@ -191,8 +191,13 @@ class Interp {
   std::shared_ptr<Mailbox> mailbox();
 
   // ---- event loop and modal helpers -------------------------------------
-  // Runs the event loop until every Tk main window has been destroyed.
+  // Runs the event loop until every Tk main window has been destroyed; the
+  // destroyed windows have left the screen when it returns.
   void main_loop();
+  // Sends every request Xlib still holds to the X server and waits until
+  // the server has carried them out, without a turn of the event loop: what
+  // was mapped, destroyed or given a cursor shows now.
+  void sync_display();
   // Handles every pending event, idle callbacks included ("update"). For
   // tests only: program code never flushes the event or idle queue.
   void update();

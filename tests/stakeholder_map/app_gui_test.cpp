@@ -5,10 +5,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 
+#include "stakeholder_map/config/constants.hpp"
+#include "support/http_test_server.hpp"
 #include "support/program_runner.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
@@ -41,6 +47,20 @@ int open_and_close(RunningProgram& program, sandikar_test::TopLevelWindow* seen 
   return program.wait_exit(kStartTimeoutMs).value_or(-2);
 }
 
+// Far beyond the moment the program needs to end, and far below the time a
+// stalled lookup or server holds: an exit that waits for them fails.
+constexpr int kExitBoundMs = 10000;
+
+// Polls `condition` until it holds or timeout_ms have passed; returns whether it holds.
+bool eventually(const std::function<bool()>& condition, int timeout_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
 // The program runs with a home and data folder of its own, seen before: the
 // first-run About and the donation reminder stay away, and nothing is
 // written into the home of whoever runs the tests.
@@ -69,6 +89,46 @@ TEST_F(Program, OpensItsWindowAndExitsWithZeroWhenClosed) {
   EXPECT_LT(window.height, 860);
   EXPECT_EQ(window.min_width, 1040);
   EXPECT_EQ(window.min_height, 700);
+}
+
+// The program's requests go through a proxy (the test build's service is on
+// the loopback), which either never answers or whose name never resolves.
+class ProgramOnAStalledNetwork : public Program {
+ protected:
+  // Starts the program, waits until its usage report is stuck (`stuck`),
+  // closes the window and returns whether the process ended within the bound.
+  bool ends_soon_after_close(const std::function<bool()>& stuck) {
+    RunningProgram program(sandikar_test::program());
+    X11Windows display;
+    const auto window = display.wait_for_window("Sandikar", kStartTimeoutMs);
+    if (!window || !eventually(stuck, kStartTimeoutMs)) return false;
+    display.request_close(window->id);
+    return program.wait_exit(kExitBoundMs) == 0;
+  }
+  sandikar_test::ScopedEnv no_proxy_env{"no_proxy", std::nullopt};
+  sandikar_test::ScopedEnv no_proxy_upper_env{"NO_PROXY", std::nullopt};
+};
+
+TEST_F(ProgramOnAStalledNetwork, ExitDoesNotWaitForAServerThatNeverAnswers) {
+  sandikar_test::HttpTestServer server;
+  sandikar_test::TestResponse silent;
+  silent.stall_before_head = true;
+  server.route(std::string(stakeholder_map::config::USAGE_URL), silent);
+  sandikar_test::ScopedEnv proxy{"http_proxy", server.url("")};
+  EXPECT_TRUE(ends_soon_after_close([&] { return server.connections() > 0; }));
+}
+
+TEST_F(ProgramOnAStalledNetwork, ExitDoesNotWaitForANameLookupThatNeverEnds) {
+  const auto mark = home.path() / "lookup-begun";
+  const char* sanitizer_options = std::getenv("ASAN_OPTIONS");
+  // The preloaded library comes before the sanitizer's runtime.
+  sandikar_test::ScopedEnv sanitizer{
+      "ASAN_OPTIONS", std::string(sanitizer_options ? sanitizer_options : "") + ":verify_asan_link_order=0"};
+  sandikar_test::ScopedEnv preload{"LD_PRELOAD", sandikar_test::stalled_lookup_library().string()};
+  sandikar_test::ScopedEnv stalled{"SANDIKAR_TEST_STALLED_HOST", "proxy.stalled.test"};
+  sandikar_test::ScopedEnv marked{"SANDIKAR_TEST_STALL_MARK", mark.string()};
+  sandikar_test::ScopedEnv proxy{"http_proxy", "http://proxy.stalled.test:3128"};
+  EXPECT_TRUE(ends_soon_after_close([&] { return std::filesystem::exists(mark); }));
 }
 
 TEST_F(Program, OffersItsDrawnLogoAsWindowIcon) {

@@ -12,4 +12,8 @@ inline std::filesystem::path data_file(const std::filesystem::path& name) {
 // The program built beside the tests.
 inline std::filesystem::path program() { return SANDIKAR_PROGRAM; }
 
+// The library that, preloaded into the program, stalls the name lookup of
+// one host (tests/shims/stalled_name_lookup.cpp).
+inline std::filesystem::path stalled_lookup_library() { return SANDIKAR_STALLED_LOOKUP; }
+
 }  // namespace sandikar_test

@@ -357,6 +357,18 @@ TEST_F(InterpTest, ItsWindowsLeaveTheScreenWithIt) {
   EXPECT_FALSE(display.find_window(window_class));
 }
 
+// The owners of an ending program may take a while to go; its windows must
+// not stay on the screen, looking alive, while they do.
+TEST(InterpMainLoop, TheDestroyedWindowsHaveLeftTheScreenWhenItReturns) {
+  sandikar_test::X11Windows display;
+  tk::Interp tk(tk::Interp::Options{.app_class = "LoopEnd", .app_name = "loop-end"});
+  tk.update();
+  ASSERT_TRUE(display.wait_for_window("LoopEnd", 10000));
+  const tk::Handle closing = tk.after(0, [&tk] { tk.call("destroy", "."); });
+  tk.main_loop();
+  EXPECT_FALSE(display.find_window("LoopEnd"));
+}
+
 TEST(InterpWithoutDisplay, ThrowsInsteadOfStarting) {
   const char* display = std::getenv("DISPLAY");
   const std::string saved = display ? display : "";

@@ -197,6 +197,11 @@ void configure(EasyHandle& handle, const HttpRequest& request, Exchange& exchang
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // A cancelled exchange ends at once even while a name lookup hangs:
+  // libcurl leaves its resolver thread to finish alone instead of joining
+  // it when the handle goes, so the program's exit never waits for a
+  // stalled name server.
+  curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.timeout.count()));
   curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kBlockSize);
   curl_easy_setopt(easy, CURLOPT_USERAGENT, request.user_agent.c_str());
