@@ -1,5 +1,6 @@
 #include "stakeholder_map/presentation/user_prompts.hpp"
 
+#include <functional>
 #include <utility>
 
 #include "stakeholder_map/presentation/dialogs/stakeholder_dialog.hpp"
@@ -15,7 +16,42 @@ tk::Obj file_type_list(const std::vector<FileType>& types) {
   return tk::Obj(entries);
 }
 
+// Tk's file dialog reports a typed name it cannot take (one beginning with
+// "~" that names no user) as a background error and stays open. While one
+// is open, such errors go to `show` instead of only to standard error.
+class DialogErrorRoute {
+ public:
+  DialogErrorRoute(tk::Interp& tk, std::function<void(const std::string&)> show)
+      : tk_(tk),
+        previous_(tk.call("interp", "bgerror", "")),
+        handler_(tk.command([show = std::move(show)](const tk::Args& args) {
+          show(args.empty() ? std::string() : args[0]);
+        })) {
+    tk_.call("interp", "bgerror", "", handler_.name());
+  }
+  ~DialogErrorRoute() {
+    try {
+      tk_.call("interp", "bgerror", "", previous_);
+    } catch (const tk::Error&) {
+      // The interpreter is already going.
+    }
+  }
+  DialogErrorRoute(const DialogErrorRoute&) = delete;
+  DialogErrorRoute& operator=(const DialogErrorRoute&) = delete;
+
+ private:
+  tk::Interp& tk_;
+  tk::Obj previous_;
+  tk::Handle handler_;
+};
+
+std::string dialog_failure_text(const std::string& reason) { return "Dialog berkas gagal: " + reason; }
+
 }  // namespace
+
+std::string literal_file_name(std::string_view name) {
+  return name.starts_with('~') ? "./" + std::string(name) : std::string(name);
+}
 
 TkUserPrompts::TkUserPrompts(std::string parent, const ThemeManager& theme)
     : parent_(std::move(parent)), theme_(theme) {}
@@ -28,12 +64,20 @@ std::string TkUserPrompts::run_file_dialog(std::string_view command,
     words.push_back(std::move(value));
   };
   if (!request.initial_dir.empty()) option("-initialdir", tk::path_obj(request.initial_dir));
-  if (save && !request.initial_file.empty()) option("-initialfile", request.initial_file);
+  if (save && !request.initial_file.empty()) option("-initialfile", literal_file_name(request.initial_file));
   if (save && !request.default_extension.empty()) {
     option("-defaultextension", request.default_extension);
   }
   if (!request.file_types.empty()) option("-filetypes", file_type_list(request.file_types));
-  return tk::path_of(theme_.tk().call_words(words)).string();
+  const DialogErrorRoute route(theme_.tk(), [this, &request](const std::string& reason) {
+    show_error(request.title, dialog_failure_text(reason));
+  });
+  try {
+    return tk::path_of(theme_.tk().call_words(words)).string();
+  } catch (const tk::Error& error) {
+    show_error(request.title, dialog_failure_text(error.what()));
+    return {};
+  }
 }
 
 std::string TkUserPrompts::ask_open_filename(const FileDialogRequest& request) {

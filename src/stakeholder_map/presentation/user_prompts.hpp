@@ -33,6 +33,11 @@ struct FileDialogRequest {
   std::vector<FileType> file_types{};
 };
 
+// The proposed file name as Tk's file dialog takes it literally: the dialog
+// reads a leading "~" as a user's home folder ("~budi" as the home of user
+// "budi"), so such a name goes in as "./~budi". Other names go in unchanged.
+std::string literal_file_name(std::string_view name);
+
 class UserPrompts {
  public:
   virtual ~UserPrompts() = default;
