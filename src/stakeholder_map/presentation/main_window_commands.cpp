@@ -18,7 +18,9 @@
 #include "stakeholder_map/infrastructure/importers.hpp"
 #include "stakeholder_map/infrastructure/mappers.hpp"
 #include "stakeholder_map/infrastructure/repositories.hpp"
+#include "stakeholder_map/presentation/busy_cursor.hpp"
 #include "stakeholder_map/presentation/main_window.hpp"
+#include "stakeholder_map/utils/logging_config.hpp"
 #include "stakeholder_map/utils/paths.hpp"
 
 namespace stakeholder_map::presentation {
@@ -64,6 +66,24 @@ std::optional<std::string> file_error_of(Action&& action) {
     return error.what();
   } catch (const infrastructure::EncodingError& error) {
     return error.what();
+  }
+}
+
+// The folder a file dialog opens in: the program's default folder, made
+// when missing. One that cannot be made (a plain file has its name, the
+// parent is read-only) must not end the command: the dialog opens in the
+// home folder instead, or wherever Tk starts when even that is unknown.
+std::string dialog_folder(std::filesystem::path (*default_folder)()) {
+  try {
+    return default_folder().string();
+  } catch (const std::filesystem::filesystem_error& error) {
+    utils::get_logger("stakeholder_map.presentation.main_window")
+        .warning("Folder bawaan tidak dapat dibuat, dialog dibuka di folder rumah: %s", error.what());
+  }
+  try {
+    return utils::home_dir().string();
+  } catch (const std::filesystem::filesystem_error&) {
+    return {};
   }
 }
 
@@ -179,11 +199,14 @@ void MainWindow::command_open_project() {
   if (!_confirm_discard()) return;
   const std::string chosen = ask()->ask_open_filename(
       {.title = "Buka Proyek",
-       .initial_dir = utils::default_projects_dir().string(),
+       .initial_dir = dialog_folder(&utils::default_projects_dir),
        .file_types = file_types(config::PROJECT_FILE_DIALOG_TYPES)});
   if (chosen.empty()) return;
   std::shared_ptr<domain::Project> project;
-  if (auto error = file_error_of([&] { project = service_.open_project(chosen); })) {
+  if (auto error = file_error_of([&] {
+        const BusyCursor busy(root_);
+        project = service_.open_project(chosen);
+      })) {
     ask()->show_error("Gagal membuka proyek", *error);
     return;
   }
@@ -210,7 +233,7 @@ void MainWindow::command_save_as() {
   }
   const auto target = _ask_save_target(
       {.title = "Simpan Proyek Sebagai",
-       .initial_dir = utils::default_projects_dir().string(),
+       .initial_dir = dialog_folder(&utils::default_projects_dir),
        .initial_file = service_.project()->name + std::string(config::PROJECT_FILE_EXTENSION),
        .default_extension = std::string(config::PROJECT_FILE_EXTENSION),
        .file_types = file_types(config::PROJECT_FILE_DIALOG_TYPES)},
@@ -224,7 +247,10 @@ void MainWindow::command_save_as() {
 // Saves to `target`, or to the project's own file when there is none.
 void MainWindow::_save_project_to(const std::optional<std::filesystem::path>& target) {
   std::filesystem::path saved;
-  if (auto error = file_error_of([&] { saved = service_.save_project(target); })) {
+  if (auto error = file_error_of([&] {
+        const BusyCursor busy(root_);
+        saved = service_.save_project(target);
+      })) {
     ask()->show_error("Gagal menyimpan", *error);
     return;
   }
@@ -249,7 +275,7 @@ void MainWindow::command_export_csv() {
   if (!_require_export_data()) return;
   const auto target = _ask_save_target(
       {.title = "Ekspor ke CSV",
-       .initial_dir = utils::default_exports_dir().string(),
+       .initial_dir = dialog_folder(&utils::default_exports_dir),
        .initial_file = service_.project()->name + ".csv",
        .default_extension = ".csv",
        .file_types = file_types(config::CSV_FILE_DIALOG_TYPES)},
@@ -260,7 +286,10 @@ void MainWindow::command_export_csv() {
   if (!target) return;
   infrastructure::CsvExporter exporter;
   std::filesystem::path saved;
-  if (auto error = file_error_of([&] { saved = service_.export_stakeholders(exporter, *target); })) {
+  if (auto error = file_error_of([&] {
+        const BusyCursor busy(root_);
+        saved = service_.export_stakeholders(exporter, *target);
+      })) {
     ask()->show_error("Gagal ekspor", *error);
     return;
   }
@@ -271,20 +300,20 @@ void MainWindow::command_export_report() {
   if (!_require_export_data()) return;
   const auto target = _ask_save_target(
       {.title = "Ekspor Laporan PDF",
-       .initial_dir = utils::default_exports_dir().string(),
+       .initial_dir = dialog_folder(&utils::default_exports_dir),
        .initial_file = "Laporan " + service_.project()->name + ".pdf",
        .default_extension = ".pdf",
        .file_types = file_types(config::PDF_FILE_DIALOG_TYPES)},
       [](const std::filesystem::path& p) { return application::with_forced_suffix(p, ".pdf"); });
   if (!target) return;
-  const auto png = _matrix_png_bytes();
   infrastructure::PdfReportExporter exporter;
   std::filesystem::path saved;
-  // Beyond the file errors, the PDF back end reports its own failures (a
-  // damaged figure, a font or drawing error) with other exception types;
-  // each is shown, none escapes.
+  // Beyond the file errors, drawing the figure and the PDF back end report
+  // their own failures (a damaged figure, a font or drawing error) with
+  // other exception types; each is shown, none escapes.
   try {
-    saved = service_.export_report(exporter, *target, png);
+    const BusyCursor busy(root_);
+    saved = service_.export_report(exporter, *target, _matrix_png_bytes());
   } catch (const std::exception& failure) {
     ask()->show_error("Gagal ekspor laporan", failure.what());
     return;
@@ -303,7 +332,13 @@ application::MatrixPng MainWindow::_matrix_png_bytes() {
   auto* matrix = dynamic_cast<views::MatrixView*>(page);
   if (!matrix) return std::nullopt;
   matrix->refresh();
-  auto png = matrix->render_matrix_png_bytes();
+  application::MatrixPng png;
+  try {
+    png = matrix->render_matrix_png_bytes();
+  } catch (...) {
+    matrix->show(_current_items());
+    throw;
+  }
   matrix->show(_current_items());
   return png;
 }
@@ -312,12 +347,15 @@ void MainWindow::command_import_csv() {
   if (!_require_project()) return;
   const std::string chosen = ask()->ask_open_filename(
       {.title = "Impor dari CSV",
-       .initial_dir = utils::default_projects_dir().string(),
+       .initial_dir = dialog_folder(&utils::default_projects_dir),
        .file_types = file_types(config::CSV_FILE_DIALOG_TYPES)});
   if (chosen.empty()) return;
   infrastructure::CsvImporter importer;
   application::ImportResult result;
-  if (auto error = file_error_of([&] { result = service_.import_stakeholders(importer, chosen); })) {
+  if (auto error = file_error_of([&] {
+        const BusyCursor busy(root_);
+        result = service_.import_stakeholders(importer, chosen);
+      })) {
     ask()->show_error("Gagal impor", *error);
     return;
   }

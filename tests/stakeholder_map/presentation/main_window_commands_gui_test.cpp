@@ -9,12 +9,16 @@
 
 #include "stakeholder_map/application/sample_data.hpp"
 #include "stakeholder_map/domain/exceptions.hpp"
+#include "stakeholder_map/presentation/views/matrix_view.hpp"
+#include "support/log_capture.hpp"
 #include "support/main_window_fixture.hpp"
 
 namespace {
 
 namespace app = stakeholder_map::application;
 using sandikar_test::MainWindowTest;
+using stakeholder_map::presentation::MainWindow;
+using stakeholder_map::presentation::views::MatrixView;
 using stakeholder_map::presentation::views::StakeholderListView;
 using Titles = std::vector<std::string>;
 
@@ -316,6 +320,127 @@ TEST_F(CommandsTest, AForcedSuffixAsksBeforeReplacingAnotherFile) {
   EXPECT_EQ(prompts->asked.back().kind, "confirm");
   std::ifstream kept(home / "x.csv");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
+}
+
+TEST_F(CommandsTest, AFailedFigureShowsTheReportsErrorBoxAndWritesNothing) {
+  window->command_load_sample();
+  window->navigate("matrix");
+  dynamic_cast<MatrixView&>(*window->cached_view("matrix"))
+      .set_export_hooks({.render = [](const auto&) -> stakeholder_map::presentation::views::FigureImage {
+                           throw std::runtime_error("gambar rusak");
+                         },
+                         .ask_save_path = {}});
+  type_search("zzz");
+  window->navigate("matrix");
+  ASSERT_TRUE(window->cached_view("matrix")->items().empty());
+  prompts->file_answers.push_back((home / "laporan.pdf").string());
+  window->command_export_report();
+  EXPECT_EQ(prompts->titles().back(), "Gagal ekspor laporan");
+  EXPECT_EQ(prompts->asked.back().message, "gambar rusak");
+  EXPECT_FALSE(std::filesystem::exists(home / "laporan.pdf"));
+  EXPECT_TRUE(window->cached_view("matrix")->items().empty()) << "the page keeps its search";
+}
+
+// ---------------------------------------------------------------- the busy cursor
+
+class BusyCursorTest : public CommandsTest {
+ protected:
+  // The windows showing the busy cursor now.
+  std::vector<std::string> busy() { return tk().call("tk", "busy", "current").to_strings(); }
+  // Notes the busy windows each time the project changes.
+  void watch_work(std::vector<std::vector<std::string>>& seen) {
+    service.subscribe([this, &seen] { seen.push_back(busy()); });
+  }
+  std::vector<std::string> busy_while_asking;
+  void SetUp() override {
+    CommandsTest::SetUp();
+    prompts->on_ask = [this] {
+      const auto now = busy();
+      busy_while_asking.insert(busy_while_asking.end(), now.begin(), now.end());
+    };
+  }
+};
+
+TEST_F(BusyCursorTest, FileWorkShowsTheBusyCursorAndGivesTheWindowBack) {
+  window->command_load_sample();
+  std::vector<std::vector<std::string>> seen;
+  repository->written_path = [&](const std::filesystem::path& target) {
+    seen.push_back(busy());
+    return target;
+  };
+  watch_work(seen);
+  std::string cursor;
+  window->navigate("matrix");
+  dynamic_cast<MatrixView&>(*window->cached_view("matrix"))
+      .set_export_hooks({.render =
+                             [&](const auto& input) {
+                               seen.push_back(busy());
+                               cursor = tk().call("tk", "busy", "cget", ".", "-cursor").str();
+                               return stakeholder_map::presentation::views::render_matrix_figure(input);
+                             },
+                         .ask_save_path = {}});
+  const auto csv = home / "daftar.csv";
+  prompts->file_answers = {"/contoh.smap.json", csv.string(), (home / "laporan.pdf").string(), csv.string()};
+  window->command_save_as();
+  window->command_export_csv();
+  window->command_export_report();
+  window->command_import_csv();
+  ASSERT_TRUE(std::filesystem::exists(home / "laporan.pdf"));
+  prompts->yes_no_cancel_answers.push_back(false);
+  prompts->file_answers.push_back("/contoh.smap.json");
+  window->command_open_project();
+  EXPECT_EQ(prompts->titles(), (Titles{"Data contoh dimuat", "Simpan Proyek Sebagai", "Ekspor ke CSV",
+                                       "Ekspor Laporan PDF", "Impor dari CSV", kGuard, "Buka Proyek"}));
+  // Saving, drawing the report's figure, importing and opening, each seen from inside.
+  ASSERT_GE(seen.size(), 4u);
+  for (const auto& windows : seen) EXPECT_EQ(windows, std::vector<std::string>{"."});
+  EXPECT_EQ(cursor, "watch");
+  EXPECT_TRUE(busy().empty());
+  EXPECT_TRUE(busy_while_asking.empty());
+}
+
+TEST_F(BusyCursorTest, AFailedFileCommandGivesTheWindowBackBeforeItsErrorBox) {
+  window->command_load_sample();
+  fail_next_repository_call();
+  // Folders where the files should go: neither can be written.
+  std::filesystem::create_directories(home / "folder.csv");
+  std::filesystem::create_directories(home / "folder.pdf");
+  prompts->file_answers = {"/contoh.smap.json", (home / "folder.csv").string(), (home / "folder.pdf").string(),
+                           (home / "tidak-ada.csv").string()};
+  window->command_save_as();
+  window->command_export_csv();
+  window->command_export_report();
+  window->command_import_csv();
+  EXPECT_EQ(prompts->titles(),
+            (Titles{"Data contoh dimuat", "Simpan Proyek Sebagai", "Gagal menyimpan", "Ekspor ke CSV", "Gagal ekspor",
+                    "Ekspor Laporan PDF", "Gagal ekspor laporan", "Impor dari CSV", "Gagal impor"}));
+  EXPECT_TRUE(busy().empty());
+  EXPECT_TRUE(busy_while_asking.empty());
+}
+
+// ---------------------------------------------------------------- a default folder that cannot be made
+
+TEST_F(CommandsTest, EveryFileDialogOpensInTheHomeFolderWhenTheDefaultFolderCannotBeMade) {
+  std::filesystem::create_directories(home / "Documents");
+  std::ofstream(home / "Documents" / "Sandikar") << "bukan folder";
+  window->command_load_sample();
+  for (const auto& [command, title] : std::vector<std::pair<void (MainWindow::*)(), std::string>>{
+           {&MainWindow::command_save_as, "Simpan Proyek Sebagai"},
+           {&MainWindow::command_open_project, "Buka Proyek"},
+           {&MainWindow::command_import_csv, "Impor dari CSV"},
+           {&MainWindow::command_export_csv, "Ekspor ke CSV"},
+           {&MainWindow::command_export_report, "Ekspor Laporan PDF"}}) {
+    sandikar_test::LogCapture log;
+    prompts->yes_no_cancel_answers.push_back(false);  // "Jangan Simpan", for the open command's guard
+    prompts->file_requests.clear();
+    ((*window).*command)();
+    ASSERT_EQ(prompts->file_requests.size(), 1u) << title;
+    EXPECT_EQ(prompts->file_requests[0].title, title);
+    EXPECT_EQ(prompts->file_requests[0].initial_dir, home.path().string());
+    ASSERT_EQ(log.records().size(), 1u) << title;
+    EXPECT_EQ(log.records()[0].level, stakeholder_map::utils::LogLevel::WARNING);
+    prompts->yes_no_cancel_answers.clear();
+  }
 }
 
 // ---------------------------------------------------------------- stakeholders

@@ -6,6 +6,7 @@
 #include <ranges>
 
 #include "stakeholder_map/domain/enums.hpp"
+#include "stakeholder_map/presentation/busy_cursor.hpp"
 #include "stakeholder_map/presentation/dialogs/message_dialog.hpp"
 #include "stakeholder_map/presentation/icons.hpp"
 #include "stakeholder_map/presentation/text_fit.hpp"
@@ -399,6 +400,7 @@ void MatrixView::save_as(const SaveDialogOptions& options,
   // since (the object itself stays until this callback has returned).
   if (!tk_.exists(path_) || path.empty()) return;
   try {
+    const BusyCursor busy(tk_);
     utils::write_file_atomically(path, content());
   } catch (const std::exception& error) {
     dialogs::show_error(path_, theme, "Gagal menyimpan", error.what());
