@@ -17,8 +17,9 @@ tk::Obj file_type_list(const std::vector<FileType>& types) {
 }
 
 // Tk's file dialog reports a typed name it cannot take (one beginning with
-// "~" that names no user) as a background error and stays open. While one
-// is open, such errors go to `show` instead of only to standard error.
+// "~" that names no user) as a background error and stays open, so the
+// user would see nothing. While one is open, background errors go to
+// `show`, a box over the dialog, instead of standard error.
 class DialogErrorRoute {
  public:
   DialogErrorRoute(tk::Interp& tk, std::function<void(const std::string&)> show)
