@@ -32,7 +32,7 @@ using Text32 = std::u32string;
 using View32 = std::u32string_view;
 
 // ASCII, most of any name, is copied without a call per character.
-std::string to_utf8(const Text32& text) {
+std::string to_utf8(View32 text) {
   std::string out;
   out.reserve(text.size());
   char buffer[6];
@@ -120,12 +120,13 @@ std::vector<View32> wrap_chunks(const Text32& text) {
 
 bool is_blank_chunk(View32 chunk) { return !chunk.empty() && chunk.front() == U' '; }
 
-// Moves the part of an overlong word that fits the room left onto the line,
-// preferring a cut just after a hyphen. Only the room left is looked at, so
-// a word of any length is cut in time linear in its length.
-void cut_long_word(View32& word, Text32& line, std::size_t width) {
-  const std::size_t room = width < 1 ? 1 : width - line.size();
-  if (room == 0) return;  // the line is full: the word starts the next one
+// Takes the part of an overlong word that fits the room left on a line
+// `line_length` long, preferring a cut just after a hyphen, and returns its
+// length. Only the room left is looked at, so a word of any length is cut in
+// time linear in its length.
+std::size_t cut_long_word(View32& word, std::size_t line_length, std::size_t width) {
+  const std::size_t room = width < 1 ? 1 : width - line_length;
+  if (room == 0) return 0;  // the line is full: the word starts the next one
   std::size_t end = room;
   if (word.size() > room) {
     const std::size_t hyphen = word.rfind(U'-', room - 1);
@@ -134,8 +135,9 @@ void cut_long_word(View32& word, Text32& line, std::size_t width) {
       end = hyphen + 1;
     }
   }
-  line += word.substr(0, end);
-  word.remove_prefix(std::min(end, word.size()));
+  end = std::min(end, word.size());
+  word.remove_prefix(end);
+  return end;
 }
 
 // ---- drawing ---------------------------------------------------------------
@@ -327,15 +329,19 @@ std::vector<std::string> wrap_text(std::string_view text, std::size_t width) {
   std::size_t next = 0;
   while (next < chunks.size()) {
     if (!lines.empty() && is_blank_chunk(chunks[next])) ++next;
-    Text32 line;
-    while (next < chunks.size() && line.size() + chunks[next].size() <= width) {
-      line += chunks[next++];
+    // The chunks follow one another in `columns`, so a line is one stretch
+    // of it, from its first chunk on.
+    const char32_t* const start = next < chunks.size() ? chunks[next].data() : nullptr;
+    std::size_t length = 0;
+    while (next < chunks.size() && length + chunks[next].size() <= width) {
+      length += chunks[next++].size();
     }
     if (next < chunks.size() && chunks[next].size() > width) {
-      cut_long_word(chunks[next], line, width);
+      length += cut_long_word(chunks[next], length, width);
     }
+    View32 line(start, length);
     if (!line.empty() && line.back() == U' ') {
-      line.erase(line.find_last_not_of(U' ') + 1);
+      line = line.substr(0, line.find_last_not_of(U' ') + 1);
     }
     if (!line.empty()) lines.push_back(to_utf8(line));
   }
