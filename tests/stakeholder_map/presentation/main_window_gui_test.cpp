@@ -357,4 +357,57 @@ TEST_F(MainWindowLayoutTest, ShowcaseOfEveryPageInBothThemes) {
   }
 }
 
+// The matrix with the hover card of a stakeholder, at the minimum and the
+// default window size in both themes, and the card of a name too long for
+// the screen; saved with SANDIKAR_SHOTS as the other showcases.
+TEST_F(MainWindowLayoutTest, ShowcaseOfTheMatrixHoverCard) {
+  namespace config = stakeholder_map::config;
+  auto& w = open_window();
+  stakeholder_map::application::create_sample_project(service);
+  service.add_stakeholder({.name = "مجلس المدينة Arunika",
+                           .organization = "עיריית תל אביב",
+                           .role = "Kepala " + std::string(400, 'W'),
+                           .influence = 1,
+                           .interest = 5});
+  const auto stakeholders = service.get_stakeholders();
+  const auto hover = [&](const std::string& id) {
+    auto* matrix =
+        dynamic_cast<stakeholder_map::presentation::views::MatrixView*>(w.cached_view("matrix"));
+    ASSERT_NE(matrix, nullptr);
+    ASSERT_TRUE(pump_until([&] { return !matrix->bubble_items().empty(); }));
+    // Screen coordinates hold once the rebuilt window has settled.
+    pump_for(300);
+    // The bubble of `id`, or any other one when `id` is empty.
+    for (const auto& [item, owner] : matrix->bubble_items()) {
+      if (id.empty() ? owner == stakeholders.back()->id : owner != id) continue;
+      const auto box = tk().call(matrix->canvas(), "bbox", item).to_list();
+      const int x = (box[0].to_int() + box[2].to_int()) / 2;
+      // Near the bubble's top, clear of the names below it.
+      const int y = box[1].to_int() + 6;
+      tk().call("event", "generate", matrix->canvas(), "<Motion>", "-x", x, "-y", y, "-rootx",
+                tk().call("winfo", "rootx", matrix->canvas()).to_int() + x, "-rooty",
+                tk().call("winfo", "rooty", matrix->canvas()).to_int() + y);
+      break;
+    }
+    ASSERT_TRUE(matrix->tooltip());
+    ASSERT_TRUE(pump_until([&] { return tk().call("winfo", "viewable", *matrix->tooltip()).to_bool(); }));
+    pump_for(200);
+  };
+  const char* folder = std::getenv("SANDIKAR_SHOTS");
+  for (const auto size : {config::WINDOW_MIN_SIZE, config::WINDOW_DEFAULT_SIZE}) {
+    tk().call("wm", "geometry", ".", std::to_string(size.width) + "x" + std::to_string(size.height) + "+0+0");
+    for (const char* theme : {"terang", "gelap"}) {
+      w.set_theme(theme);
+      w.navigate("matrix");
+      hover("");
+      if (folder) {
+        screenshot(std::string(folder) + "/matrix-card-" + theme + "-" +
+                   std::to_string(size.width) + ".png");
+      }
+    }
+  }
+  hover(stakeholders.back()->id);
+  if (folder) screenshot(std::string(folder) + "/matrix-card-long-name.png");
+}
+
 }  // namespace
