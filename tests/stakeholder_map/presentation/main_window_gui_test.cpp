@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@ namespace {
 
 using sandikar_test::MainWindowTest;
 using stakeholder_map::presentation::ThemeManager;
+using stakeholder_map::presentation::MainWindow;
 using stakeholder_map::presentation::views::BaseView;
+using stakeholder_map::presentation::views::MatrixView;
 
 class MainWindowLayoutTest : public MainWindowTest {
  protected:
@@ -31,6 +34,30 @@ class MainWindowLayoutTest : public MainWindowTest {
       titles.insert(titles.end(), below.begin(), below.end());
     }
     return titles;
+  }
+  // A motion onto the top of the first bubble of the drawn matrix page
+  // whose stakeholder id `wanted` accepts, clear of the names below it, then
+  // waits for the card; returns the page (null when none is drawn). With
+  // `warp` the pointer itself moves there, so X reports no crossing that
+  // would take the card away; without it the pointer stays where it is.
+  MatrixView* point_at_bubble(MainWindow& w, const std::function<bool(const std::string&)>& wanted,
+                              bool warp) {
+    auto* matrix = dynamic_cast<MatrixView*>(w.cached_view("matrix"));
+    if (!matrix || !pump_until([&] { return !matrix->bubble_items().empty(); })) return nullptr;
+    // Screen coordinates hold once the window has settled.
+    pump_for(300);
+    for (const auto& [item, owner] : matrix->bubble_items()) {
+      if (!wanted(owner)) continue;
+      const auto box = tk().call(matrix->canvas(), "bbox", item).to_list();
+      const int x = (box[0].to_int() + box[2].to_int()) / 2;
+      const int y = box[1].to_int() + 6;
+      tk().call("event", "generate", matrix->canvas(), "<Motion>", "-warp", warp ? 1 : 0, "-x", x,
+                "-y", y, "-rootx", tk().call("winfo", "rootx", matrix->canvas()).to_int() + x,
+                "-rooty", tk().call("winfo", "rooty", matrix->canvas()).to_int() + y);
+      break;
+    }
+    pump_until([&] { return matrix->tooltip().has_value(); });
+    return matrix;
   }
 };
 
@@ -162,15 +189,8 @@ TEST_F(MainWindowLayoutTest, AnotherPageTakesTheMatrixHoverCardAway) {
   auto& w = open_window();
   stakeholder_map::application::create_sample_project(service);
   w.navigate("matrix");
-  auto* matrix = dynamic_cast<stakeholder_map::presentation::views::MatrixView*>(w.cached_view("matrix"));
+  MatrixView* matrix = point_at_bubble(w, [](const std::string&) { return true; }, false);
   ASSERT_NE(matrix, nullptr);
-  ASSERT_TRUE(pump_until([&] { return !matrix->bubble_items().empty(); }));
-  const auto box =
-      tk().call(matrix->canvas(), "bbox", matrix->bubble_items().begin()->first).to_list();
-  tk().call("event", "generate", matrix->canvas(), "<Motion>", "-x",
-            (box[0].to_int() + box[2].to_int()) / 2, "-y", (box[1].to_int() + box[3].to_int()) / 2,
-            "-rootx", 300, "-rooty", 300);
-  pump();
   ASSERT_TRUE(matrix->tooltip());
   const std::string card = *matrix->tooltip();
   w.navigate("list");
@@ -370,25 +390,12 @@ TEST_F(MainWindowLayoutTest, ShowcaseOfTheMatrixHoverCard) {
                            .influence = 1,
                            .interest = 5});
   const auto stakeholders = service.get_stakeholders();
+  // The card of `id`, or of any stakeholder but the last when `id` is empty.
   const auto hover = [&](const std::string& id) {
-    auto* matrix =
-        dynamic_cast<stakeholder_map::presentation::views::MatrixView*>(w.cached_view("matrix"));
+    MatrixView* matrix = point_at_bubble(w, [&](const std::string& owner) {
+      return id.empty() ? owner != stakeholders.back()->id : owner == id;
+    }, true);
     ASSERT_NE(matrix, nullptr);
-    ASSERT_TRUE(pump_until([&] { return !matrix->bubble_items().empty(); }));
-    // Screen coordinates hold once the rebuilt window has settled.
-    pump_for(300);
-    // The bubble of `id`, or any other one when `id` is empty.
-    for (const auto& [item, owner] : matrix->bubble_items()) {
-      if (id.empty() ? owner == stakeholders.back()->id : owner != id) continue;
-      const auto box = tk().call(matrix->canvas(), "bbox", item).to_list();
-      const int x = (box[0].to_int() + box[2].to_int()) / 2;
-      // Near the bubble's top, clear of the names below it.
-      const int y = box[1].to_int() + 6;
-      tk().call("event", "generate", matrix->canvas(), "<Motion>", "-x", x, "-y", y, "-rootx",
-                tk().call("winfo", "rootx", matrix->canvas()).to_int() + x, "-rooty",
-                tk().call("winfo", "rooty", matrix->canvas()).to_int() + y);
-      break;
-    }
     ASSERT_TRUE(matrix->tooltip());
     ASSERT_TRUE(pump_until([&] { return tk().call("winfo", "viewable", *matrix->tooltip()).to_bool(); }));
     pump_for(200);
