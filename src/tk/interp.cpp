@@ -31,6 +31,24 @@ void report_to_stderr(const std::string& what) {
   std::fflush(stderr);
 }
 
+// The X server refuses what it cannot do (a pixmap or window past 32,767
+// px, memory it lacks), and Xlib's own handler then ends the process, and
+// with it the user's unsaved work. Tk's handler passes every refusal to
+// this one first, which writes it to standard error, so the request's
+// window stays undrawn and the program goes on. It names the request and
+// the error as Xlib does, which needs no further request to the server.
+int report_refused_x_request(ClientData, XErrorEvent* error) {
+  char error_name[128] = "";
+  XGetErrorText(error->display, error->error_code, error_name, sizeof error_name);
+  const std::string code = std::to_string(error->request_code);
+  char request_name[128] = "";
+  XGetErrorDatabaseText(error->display, "XRequest", code.c_str(), "", request_name, sizeof request_name);
+  std::fprintf(stderr, "X error: request %d (%s) refused with error %d (%s)\n", error->request_code,
+               request_name, error->error_code, error_name);
+  std::fflush(stderr);
+  return 0;
+}
+
 // Retries a grab until the window is viewable; gives up at once when the
 // window is gone, else after a time measured on the clock rather than in
 // attempts: on a busy machine the server may take well over a second to
@@ -83,6 +101,7 @@ Interp::Interp(const Options& options) {
   // "send" lets any client of the X display run scripts in this process;
   // deleting the command also takes the application off the send registry.
   Tcl_DeleteCommand(interp_, "send");
+  install_x_error_handler();
   install_background_error_handler();
   install_whole_character_deletion();
   hold_default_font();
@@ -113,6 +132,12 @@ Interp::~Interp() {
   // the windows would stay on the screen, looking alive and able to take
   // the keyboard focus, until the process next talks to the X server.
   sync_display();
+  // After the sync, so refusals of the requests above are still reported.
+  Tk_DeleteErrorHandler(x_error_handler_);
+}
+
+void Interp::install_x_error_handler() {
+  x_error_handler_ = Tk_CreateErrorHandler(display_, -1, -1, -1, &report_refused_x_request, nullptr);
 }
 
 void Interp::install_background_error_handler() {
@@ -196,6 +221,41 @@ bool Interp::exists(std::string_view path) {
 }
 
 bool Interp::root_exists() const { return Tk_MainWindow(interp_) != nullptr; }
+
+void Interp::set_title(std::string_view path, std::string_view title) {
+  call("wm", "title", path, title);
+  Tk_Window toplevel = window_of(path);
+  // Once per window (Tk keeps one handler per procedure and data); it goes
+  // with the window.
+  Tk_CreateEventHandler(toplevel, StructureNotifyMask, &on_titled_window_event, this);
+  write_utf8_title(toplevel);
+}
+
+// Tk puts a toplevel inside a wrapper window of its own, created when the
+// toplevel is first mapped; the window manager reads the title there.
+void Interp::write_utf8_title(Tk_Window toplevel) {
+  if (Tk_WindowId(toplevel) == None) return;  // not made yet: its mapping comes later
+  Window root = None, wrapper = None;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display_, Tk_WindowId(toplevel), &root, &wrapper, &children, &count)) return;
+  if (children) XFree(children);
+  if (wrapper == None || wrapper == root) return;
+  const std::string title = call("wm", "title", Tk_PathName(toplevel)).str();
+  XChangeProperty(display_, wrapper, Tk_InternAtom(toplevel, "_NET_WM_NAME"), Tk_InternAtom(toplevel, "UTF8_STRING"),
+                  8, PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()),
+                  static_cast<int>(title.size()));
+}
+
+void Interp::on_titled_window_event(ClientData data, XEvent* event) {
+  if (event->type != MapNotify) return;
+  auto* self = static_cast<Interp*>(data);
+  try {
+    if (Tk_Window toplevel = Tk_IdToWindow(self->display_, event->xany.window)) self->write_utf8_title(toplevel);
+  } catch (...) {
+    report_to_stderr(describe_current_exception());
+  }
+}
 
 std::string Interp::child_path(std::string_view parent, std::string_view stem) {
   const std::string prefix = parent == "." ? "." : std::string(parent) + ".";

@@ -18,6 +18,7 @@
 // pull X11's macros into every file that uses the wrapper.
 struct Tk_Window_;
 struct Tk_Font_;
+struct Tk_ErrorHandler_;
 struct _XDisplay;
 union _XEvent;
 typedef union _XEvent XEvent;
@@ -62,8 +63,10 @@ class Interp {
   // Creates Tcl and Tk and the root window. Throws tk::Error when Tk cannot
   // start (no display). The X11 "send" command is removed (it would let any
   // client on the display run scripts here), background errors are written
-  // to standard error, never shown in a Tk dialog, and BackSpace and Delete
-  // remove whole characters in every entry, combobox, spinbox and text.
+  // to standard error, never shown in a Tk dialog, requests the X server
+  // refuses are written there too instead of ending the process, and
+  // BackSpace and Delete remove whole characters in every entry, combobox,
+  // spinbox and text.
   Interp();
   explicit Interp(const Options& options);
   ~Interp();
@@ -94,6 +97,13 @@ class Interp {
   // Whether the root window "." still exists; once it is destroyed every Tk
   // command fails, and the event loop of main_loop() returns.
   bool root_exists() const;
+  // Sets the title of the toplevel `path` ("wm title"). Tk 8.6 hands the
+  // window manager its own form of characters above U+FFFF (surrogate
+  // halves, invalid UTF-8), at which window managers cut the title; so the
+  // UTF-8 title (_NET_WM_NAME) is written again here as real UTF-8, also
+  // when Tk writes it anew on the window's first mapping.
+  //   tk.set_title(".", "Sandikar - Rapat 😀");
+  void set_title(std::string_view path, std::string_view title);
   // A fresh child path of parent: child_path(".", "dlg") -> ".dlg7".
   std::string child_path(std::string_view parent, std::string_view stem);
   // A fresh global name "::sandikar::<stem><n>" for a command or variable.
@@ -233,9 +243,12 @@ class Interp {
   void sweep() noexcept;
   static void on_idle_sweep(ClientData data);
   void install_background_error_handler();
+  void install_x_error_handler();
   void install_whole_character_deletion();
   void hold_default_font();
   static void on_root_event(ClientData data, XEvent* event);
+  void write_utf8_title(Tk_Window_* toplevel);
+  static void on_titled_window_event(ClientData data, XEvent* event);
 
   Tcl_Interp* interp_ = nullptr;
   _XDisplay* display_ = nullptr;  // Tk's connection, open until the process ends
@@ -251,6 +264,7 @@ class Interp {
   std::vector<std::shared_ptr<void>> to_free_;
   std::shared_ptr<Mailbox> mailbox_;
   Handle background_error_handler_;
+  Tk_ErrorHandler_* x_error_handler_ = nullptr;  // for every request of display_
   std::vector<Handle> class_bindings_;
   unsigned long long serial_ = 0;
   Tk_Font_* default_font_ = nullptr;  // TkDefaultFont, held until "." goes

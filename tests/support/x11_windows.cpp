@@ -92,6 +92,34 @@ std::optional<TopLevelWindow> X11Windows::wait_for_window(std::string_view windo
   return std::nullopt;
 }
 
+std::optional<std::string> X11Windows::utf8_title(unsigned long window) {
+  Display* display = as_display(display_);
+  const IgnoredXErrors ignored;
+  // Up to the child of the root window: what a window manager manages.
+  for (;;) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return std::nullopt;
+    if (children) XFree(children);
+    if (parent == root || parent == 0) break;
+    window = parent;
+  }
+  Atom type = 0;
+  int format = 0;
+  unsigned long length = 0, remaining = 0;
+  unsigned char* bytes = nullptr;
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1 << 20, False,
+                         utf8, &type, &format, &length, &remaining, &bytes) != Success) {
+    return std::nullopt;
+  }
+  std::optional<std::string> title;
+  if (type == utf8 && format == 8 && bytes) title.emplace(reinterpret_cast<const char*>(bytes), length);
+  if (bytes) XFree(bytes);
+  return title;
+}
+
 void X11Windows::request_close(unsigned long window) {
   Display* display = as_display(display_);
   XEvent event{};

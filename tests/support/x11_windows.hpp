@@ -31,6 +31,10 @@ class X11Windows {
   std::optional<TopLevelWindow> find_window(std::string_view window_class);
   // Waits up to timeout_ms for a mapped top-level window of this WM_CLASS.
   std::optional<TopLevelWindow> wait_for_window(std::string_view window_class, int timeout_ms);
+  // The bytes of the UTF-8 title (_NET_WM_NAME, of type UTF8_STRING) of the
+  // top-level window that holds `window` (any window inside it, such as a
+  // Tk toplevel's "winfo id"); nullopt when it has none.
+  std::optional<std::string> utf8_title(unsigned long window);
   // Sends WM_DELETE_WINDOW, as the window manager's close button does.
   void request_close(unsigned long window);
 

@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+
+#include <tk.h>
 
 #include "support/tk_fixture.hpp"
 #include "support/x11_windows.hpp"
@@ -368,6 +371,50 @@ TEST(InterpMainLoop, TheDestroyedWindowsHaveLeftTheScreenWhenItReturns) {
   tk.main_loop();
   EXPECT_FALSE(display.find_window("LoopEnd"));
 }
+
+TEST_F(InterpTest, ARequestTheServerRefusesIsReportedAndTheProgramGoesOn) {
+  // X cannot make a pixmap past 32,767 px; a photo image makes one of its
+  // own size as soon as a widget shows it.
+  tk().call("image", "create", "photo", "wide", "-width", 40000, "-height", 2);
+  ::testing::internal::CaptureStderr();
+  tk().call("label", ".wide", "-image", "wide");
+  tk().call("pack", ".wide");
+  pump();
+  // Tk frees the pixmap it never got: another refusal.
+  tk().call("destroy", ".wide");
+  tk().call("image", "delete", "wide");
+  pump();
+  XSync(Tk_Display(Tk_MainWindow(tk().raw())), False);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_THAT(err, HasSubstr("X error: request 53 (X_CreatePixmap) refused with error 11 (BadAlloc"));
+  tk().call("label", ".after", "-text", "masih hidup");
+  tk().call("pack", ".after");
+  pump();
+  EXPECT_TRUE(tk().call("winfo", "ismapped", ".after").to_bool());
+}
+
+// Titles as the window manager reads them, for characters of every width.
+class TitleTest : public TkTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  std::optional<std::string> utf8_title(const std::string& path) {
+    return display_.utf8_title(std::stoul(tk().call("winfo", "id", path).str(), nullptr, 0));
+  }
+  sandikar_test::X11Windows display_;
+};
+
+TEST_P(TitleTest, TheWindowManagerGetsTheTitleAsValidUtf8) {
+  const bool set_before_mapping = GetParam();
+  const std::string title = "Sandikar - Rapat \U0001F600 Warga \u00e9\u4e2d";
+  tk().call("toplevel", ".titled");
+  if (set_before_mapping) tk().set_title(".titled", title);
+  ASSERT_TRUE(pump_until([&] { return tk().call("winfo", "ismapped", ".titled").to_bool(); }));
+  if (!set_before_mapping) tk().set_title(".titled", title);
+  pump();
+  EXPECT_EQ(utf8_title(".titled"), title);
+  EXPECT_EQ(tk().call("wm", "title", ".titled").str(), title);
+}
+
+INSTANTIATE_TEST_SUITE_P(BeforeAndAfterMapping, TitleTest, ::testing::Values(false, true));
 
 TEST(InterpWithoutDisplay, ThrowsInsteadOfStarting) {
   const char* display = std::getenv("DISPLAY");
