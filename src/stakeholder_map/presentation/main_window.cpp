@@ -61,7 +61,7 @@ MainWindow::MainWindow(tk::Interp& root, application::ProjectService& service,
 MainWindow::~MainWindow() = default;
 
 void MainWindow::_setup_window() {
-  root_.call("wm", "title", ".", config::APP_NAME);
+  root_.set_title(".", config::APP_NAME);
   root_.call("wm", "geometry", ".", geometry_of(settings_.window_size));
   root_.call("wm", "minsize", ".", config::WINDOW_MIN_SIZE.width, config::WINDOW_MIN_SIZE.height);
   close_command_ = root_.command([this] { command_exit(); });
@@ -369,7 +369,7 @@ void MainWindow::_on_service_change() {
 // A freshly built layout needs only this: navigating to its page has shown
 // the page's stakeholders already.
 void MainWindow::_show_project_state() {
-  root_.call("wm", "title", ".", service_.window_title());
+  root_.set_title(".", service_.window_title());
   const auto project = service_.has_project() ? service_.project() : nullptr;
   sidebar_->set_project_name(project ? std::optional<std::string_view>(project->name)
                                      : std::nullopt);

@@ -12,7 +12,7 @@ std::string secondary_window(tk::Interp& tk, std::string_view root, std::string_
                              std::string_view title, std::string_view background) {
   const std::string path = tk.child_path(root, stem);
   tk.call("toplevel", path, "-background", background);
-  tk.call("wm", "title", path, title);
+  tk.set_title(path, title);
   tk.call("wm", "resizable", path, 0, 0);
   tk.call("wm", "transient", path, root);
   return path;

@@ -8,6 +8,7 @@
 
 #include "stakeholder_map/application/sample_data.hpp"
 #include "support/main_window_fixture.hpp"
+#include "support/x11_windows.hpp"
 
 namespace {
 
@@ -86,6 +87,16 @@ TEST_F(MainWindowLayoutTest, TitleAndSummaryFollowTheService) {
   service.close_project();
   EXPECT_EQ(tk().call("wm", "title", ".").str(), "Sandikar");
   EXPECT_EQ(status_summary(), "Belum ada proyek");
+}
+
+TEST_F(MainWindowLayoutTest, TheWindowManagerGetsTheTitleAsValidUtf8ForAnyName) {
+  open_window();
+  ASSERT_TRUE(pump_until([&] { return tk().call("winfo", "ismapped", ".").to_bool(); }));
+  service.new_project("Rapat \U0001F600 Warga");
+  pump();
+  sandikar_test::X11Windows display;
+  EXPECT_EQ(display.utf8_title(std::stoul(tk().call("winfo", "id", ".").str(), nullptr, 0)),
+            "*Rapat \U0001F600 Warga \u2014 Sandikar");
 }
 
 TEST_F(MainWindowLayoutTest, CloseButtonRunsExitWhichDestroysTheRoot) {

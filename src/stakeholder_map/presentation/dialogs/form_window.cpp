@@ -9,7 +9,7 @@ namespace stakeholder_map::presentation::dialogs {
 void create_form_window(tk::Interp& tk, const std::string& path, std::string_view parent,
                         std::string_view title, const Palette& colors) {
   tk.call("toplevel", path);
-  tk.call("wm", "title", path, title);
+  tk.set_title(path, title);
   tk.call(path, "configure", "-background", colors.bg);
   tk.call("wm", "resizable", path, 0, 0);
   tk.call("wm", "transient", path, tk.call("winfo", "toplevel", parent));

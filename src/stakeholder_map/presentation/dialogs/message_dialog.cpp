@@ -111,7 +111,7 @@ void MessageDialog::show(std::string_view parent, const MessageDialogOptions& op
   const MessageKindStyle style = message_kind_style(options.kind);
   glyph_char_ = glyph(style.glyph_name, tk);
   accent_ = theme_.colors().at(style.color_key);
-  tk.call("wm", "title", path_, options.title);
+  tk.set_title(path_, options.title);
   tk.call(path_, "configure", "-background", theme_.colors().bg);
   tk.call("wm", "resizable", path_, 0, 0);
   tk.call("wm", "transient", path_, tk.call("winfo", "toplevel", parent));

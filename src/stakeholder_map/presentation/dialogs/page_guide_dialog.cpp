@@ -31,7 +31,7 @@ class GuideWindow {
         scroll_(top_ + ".scroll"),
         inner_(canvas_ + ".inner") {
     tk.call("toplevel", top_, "-background", c.bg);
-    tk.call("wm", "title", top_, title);
+    tk.set_title(top_, title);
     tk.call("wm", "transient", top_, tk.call("winfo", "toplevel", parent));
     tk.call("wm", "geometry", top_, std::to_string(kSize.width) + "x" + std::to_string(kSize.height));
     tk.call("wm", "minsize", top_, 700, 480);
