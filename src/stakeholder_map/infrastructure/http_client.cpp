@@ -81,16 +81,6 @@ std::string_view without_line_end(std::string_view line) {
   return line;
 }
 
-// The server's reason phrase as it may appear in a failure text and a log
-// line: printable ASCII only, so that it cannot forge lines or steer a
-// terminal, and short.
-std::string printable_reason(std::string_view reason) {
-  constexpr std::size_t kMaxReason = 80;
-  std::string text;
-  for (const char c : reason.substr(0, kMaxReason)) text += c >= ' ' && c <= '~' ? c : '?';
-  return text;
-}
-
 // What one exchange has seen so far; libcurl's callbacks fill it. No
 // exception may leave a callback (libcurl is C): a handler's exception is
 // kept and thrown again once libcurl has returned.
@@ -126,7 +116,7 @@ class Exchange {
       // A new response begins (after an interim answer or a redirect).
       const std::size_t code_start = text.find(' ');
       const std::size_t reason_start = code_start == std::string_view::npos ? code_start : text.find(' ', code_start + 1);
-      reason_ = printable_reason(reason_start == std::string_view::npos ? "" : text.substr(reason_start + 1));
+      reason_ = printable_server_text(reason_start == std::string_view::npos ? "" : text.substr(reason_start + 1));
       has_location_ = false;
     } else if (utils::starts_with_ignoring_case(text, "location:")) {
       has_location_ = domain::trim_white_space(text.substr(9)) != "";
@@ -265,6 +255,13 @@ CURLcode run_to_end(EasyHandle& handle, const HttpRequest& request, const Exchan
 }
 
 }  // namespace
+
+std::string printable_server_text(std::string_view text) {
+  constexpr std::size_t kMaxLength = 80;
+  std::string printable;
+  for (const char c : text.substr(0, kMaxLength)) printable += c >= ' ' && c <= '~' ? c : '?';
+  return printable;
+}
 
 void require_http_url(std::string_view url) {
   ensure_curl_ready();

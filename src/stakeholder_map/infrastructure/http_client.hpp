@@ -74,6 +74,12 @@ using HeadHandler = std::function<AfterHead(const HttpResponseHead&)>;
 // Receives the body in pieces of at most 65536 bytes, in order.
 using BodyHandler = std::function<void(std::string_view block)>;
 
+// A server's text (a reason phrase, a release's version) as it may appear in
+// a failure text or a log line: printable ASCII only, anything else a "?",
+// so that it can neither forge lines nor steer a terminal, and at most 80
+// characters.
+std::string printable_server_text(std::string_view text);
+
 // Throws std::invalid_argument unless `url` is an absolute http or https
 // address: a request to anything else is the caller's mistake.
 void require_http_url(std::string_view url);

@@ -154,7 +154,7 @@ application::UpdateCheckResult check_for_update(const std::string& url, const st
   try {
     const application::UpdateInfo info = fetch_update_info(url, timeout, cancellation);
     if (!info.version().empty() && is_newer(info.version(), current_version)) {
-      module_logger().info("Pembaruan tersedia: v%s (saat ini v%s)", info.version(), current_version);
+      module_logger().info("Pembaruan tersedia: v%s (saat ini v%s)", printable_server_text(info.version()), current_version);
       return application::UpdateCheckResult::newer_release(current_version, info);
     }
     module_logger().info("Aplikasi sudah versi terbaru (v%s).", current_version);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -157,6 +159,25 @@ TEST_F(ReleaseCheck, ANewerRecordIsOfferedWithItsFields) {
   EXPECT_EQ(requests[0].method, "GET");
   EXPECT_EQ(requests[0].header("User-Agent"), "Sandikar-UpdateChecker");
   EXPECT_EQ(requests[0].header("Accept-Encoding"), std::nullopt);
+}
+
+TEST_F(ReleaseCheck, TheVersionIsLoggedOnlyAsPrintableTextOfBoundedLength) {
+  const struct {
+    std::string version;
+    std::string logged;
+  } cases[] = {
+      {"2.0\n2026-10-14 [ERROR] palsu", "2.0?2026-10-14 [ERROR] palsu"},
+      {"2.0\r\u001b[2J", "2.0??[2J"},
+      {"2.0-\u03b2", "2.0-??"},
+      {"2." + std::string(3000, '9'), "2." + std::string(78, '9')},
+  };
+  for (const auto& c : cases) {
+    sandikar_test::LogCapture log;
+    const auto result = check(TestResponse::ok(nlohmann::json{{"version", c.version}}.dump()));
+    ASSERT_TRUE(result.available()) << c.version;
+    EXPECT_EQ(result.info()->version(), c.version);  // the window still gets it whole
+    EXPECT_EQ(log.messages(), std::vector<std::string>{"Pembaruan tersedia: v" + c.logged + " (saat ini v1.0.0)"});
+  }
 }
 
 TEST_F(ReleaseCheck, NoNewerReleaseDropsTheRecord) {
