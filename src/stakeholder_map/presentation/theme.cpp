@@ -149,15 +149,24 @@ StyleOption when(std::string option, std::string_view state, std::string_view co
   return {std::move(option), {std::string(state), std::string(color)}};
 }
 
-// The option-database entries that colour a combobox's drop-down list: a
-// plain Tk listbox, which ttk styles do not reach and Tk makes white on X11.
-// The list reads them when its combobox first opens, so the lists of
-// comboboxes built after a theme change follow it.
-std::array<std::pair<std::string_view, std::string_view>, 4> popdown_list_options(const Palette& c) {
+// The option-database entries that colour the plain Tk widgets which ttk
+// styles do not reach and Tk makes light grey or white on X11. A widget
+// reads them when it is made, so those made after a theme change follow it:
+// - a combobox's drop-down list, a listbox made when the combobox first
+//   opens;
+// - the classic scrollbar (the licence window's), in the colours of the
+//   themed one.
+std::array<std::pair<std::string_view, std::string_view>, 10> plain_widget_options(const Palette& c) {
   return {{{"*TCombobox*Listbox.background", c.surface},
            {"*TCombobox*Listbox.foreground", c.text},
            {"*TCombobox*Listbox.selectBackground", c.selection},
-           {"*TCombobox*Listbox.selectForeground", c.text}}};
+           {"*TCombobox*Listbox.selectForeground", c.text},
+           {"*Scrollbar.background", c.surface_alt},
+           {"*Scrollbar.activeBackground", c.surface_hover},
+           {"*Scrollbar.troughColor", c.bg},
+           {"*Scrollbar.highlightBackground", c.bg},
+           {"*Scrollbar.highlightColor", c.bg},
+           {"*Scrollbar.borderWidth", "0"}}};
 }
 
 }  // namespace
@@ -285,9 +294,9 @@ const Palette& ThemeManager::apply(std::string_view name) {
   }
   tk_.call(root_, "configure", "-background", colors_->bg);
   for (const StyleSetting& setting : style_settings(*colors_)) configure_style(setting);
-  // Above Tk's own defaults and any X resources, so a list never mixes a
+  // Above Tk's own defaults and any X resources, so a widget never mixes a
   // resource's background with the palette's text.
-  for (const auto& [pattern, value] : popdown_list_options(*colors_)) {
+  for (const auto& [pattern, value] : plain_widget_options(*colors_)) {
     tk_.call("option", "add", pattern, value, "interactive");
   }
   return *colors_;

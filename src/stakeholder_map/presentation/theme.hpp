@@ -95,8 +95,9 @@ struct StyleSetting {
 // Every style setting of a theme, in the order they are applied.
 std::vector<StyleSetting> style_settings(const Palette& colors);
 
-// Applies one palette to the root window, the ttk styles and the drop-down
-// lists of comboboxes, on top of the built-in ttk theme "clam". Themed
+// Applies one palette to the root window, the ttk styles, the drop-down
+// lists of comboboxes and classic scrollbars, on top of the built-in ttk
+// theme "clam". Themed
 // widgets follow a later apply() on their own; plain Tk widgets (a
 // combobox's drop-down list included) keep the colours they were built
 // with, so the caller rebuilds them after a theme change.
@@ -108,7 +109,8 @@ class ThemeManager {
 
   // Selects the palette named exactly `name` ("terang" or "gelap"; anything
   // else is "terang"), sets the root background, every style setting and
-  // the drop-down list colours, and returns the palette, the same object as
+  // the colours of drop-down lists and classic scrollbars made from then
+  // on, and returns the palette, the same object as
   // colors(). Tk errors other than a missing "clam" theme propagate.
   const Palette& apply(std::string_view name);
 

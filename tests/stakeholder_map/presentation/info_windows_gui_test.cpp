@@ -171,6 +171,21 @@ TEST_F(InfoWindowsTest, LicenceWindowShowsTheTextReadOnlyWithoutGrab) {
   EXPECT_FALSE(tk().exists(license));
 }
 
+// The classic scroll bar, which ttk styles do not reach, takes the colours
+// of the themed ones of the theme active when the window is built.
+TEST_F(InfoWindowsTest, LicenceScrollBarFollowsTheTheme) {
+  for (const auto& [name, colors] : PALETTES) {
+    theme_.apply(name);
+    const std::string license = LicenseWindow::open(theme_, ".").path();
+    const std::string scrollbar = license + ".body.frame.scrollbar";
+    EXPECT_EQ(cget(scrollbar, "-background"), colors.surface_alt) << name;
+    EXPECT_EQ(cget(scrollbar, "-activebackground"), colors.surface_hover) << name;
+    EXPECT_EQ(cget(scrollbar, "-troughcolor"), colors.bg) << name;
+    EXPECT_EQ(cget(scrollbar, "-highlightbackground"), colors.bg) << name;
+    tk().call("destroy", license);
+  }
+}
+
 TEST_F(InfoWindowsTest, EscapeClosesOnlyTheWindowWithTheFocus) {
   const std::string about = open_about().path();
   const std::string license = LicenseWindow::open(theme_, ".").path();
