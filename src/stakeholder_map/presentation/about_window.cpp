@@ -122,9 +122,12 @@ LicenseWindow::LicenseWindow(const ThemeManager& theme, std::string_view root)
   handles_.push_back(forward_to(tk_, text_, "yview", path_));
   tk_.call("scrollbar", scrollbar, "-orient", "vertical", "-command", handles_.back().name());
   handles_.push_back(forward_to(tk_, scrollbar, "set", path_));
+  // The frame draws the box's border: the text's own focus ring and
+  // selection would be Tk's light greys.
   tk_.call("text", text_, "-width", 80, "-height", 18, "-wrap", "none", "-borderwidth", 0, "-padx", 12, "-pady",
            10, "-font", tk::list("Consolas", 9), "-foreground", c.text, "-background", c.surface,
-           "-yscrollcommand", handles_.back().name());
+           "-highlightthickness", 0, "-selectbackground", c.selection, "-selectforeground", c.text,
+           "-inactiveselectbackground", c.selection, "-yscrollcommand", handles_.back().name());
   tk_.call(text_, "insert", "1.0", config::LICENSE_TEXT);
   tk_.call(text_, "configure", "-state", "disabled");
   tk_.call("pack", text_, "-side", "left", "-fill", "both", "-expand", 1);

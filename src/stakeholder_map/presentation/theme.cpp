@@ -155,8 +155,9 @@ StyleOption when(std::string option, std::string_view state, std::string_view co
 // - a combobox's drop-down list, a listbox made when the combobox first
 //   opens;
 // - the classic scrollbar (the licence window's), in the colours of the
-//   themed one.
-std::array<std::pair<std::string_view, std::string_view>, 10> plain_widget_options(const Palette& c) {
+//   themed one; its arrows and slider keep a 1-px relief, as they have no
+//   colour of their own.
+std::array<std::pair<std::string_view, std::string_view>, 11> plain_widget_options(const Palette& c) {
   return {{{"*TCombobox*Listbox.background", c.surface},
            {"*TCombobox*Listbox.foreground", c.text},
            {"*TCombobox*Listbox.selectBackground", c.selection},
@@ -166,7 +167,8 @@ std::array<std::pair<std::string_view, std::string_view>, 10> plain_widget_optio
            {"*Scrollbar.troughColor", c.bg},
            {"*Scrollbar.highlightBackground", c.bg},
            {"*Scrollbar.highlightColor", c.bg},
-           {"*Scrollbar.borderWidth", "0"}}};
+           {"*Scrollbar.borderWidth", "0"},
+           {"*Scrollbar.elementBorderWidth", "1"}}};
 }
 
 }  // namespace

@@ -171,9 +171,10 @@ TEST_F(InfoWindowsTest, LicenceWindowShowsTheTextReadOnlyWithoutGrab) {
   EXPECT_FALSE(tk().exists(license));
 }
 
-// The classic scroll bar, which ttk styles do not reach, takes the colours
-// of the themed ones of the theme active when the window is built.
-TEST_F(InfoWindowsTest, LicenceScrollBarFollowsTheTheme) {
+// The classic scroll bar and the text box, which ttk styles do not reach,
+// take the colours of the theme active when the window is built: no light
+// grey stays in the dark theme.
+TEST_F(InfoWindowsTest, LicenceBoxAndScrollBarFollowTheTheme) {
   for (const auto& [name, colors] : PALETTES) {
     theme_.apply(name);
     const std::string license = LicenseWindow::open(theme_, ".").path();
@@ -182,6 +183,10 @@ TEST_F(InfoWindowsTest, LicenceScrollBarFollowsTheTheme) {
     EXPECT_EQ(cget(scrollbar, "-activebackground"), colors.surface_hover) << name;
     EXPECT_EQ(cget(scrollbar, "-troughcolor"), colors.bg) << name;
     EXPECT_EQ(cget(scrollbar, "-highlightbackground"), colors.bg) << name;
+    const std::string text_box = license + ".body.frame.text";
+    EXPECT_EQ(cget(text_box, "-highlightthickness"), "0") << name;
+    EXPECT_EQ(cget(text_box, "-selectbackground"), colors.selection) << name;
+    EXPECT_EQ(cget(text_box, "-inactiveselectbackground"), colors.selection) << name;
     tk().call("destroy", license);
   }
 }
