@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "stakeholder_map/domain/text.hpp"
+#include "stakeholder_map/presentation/dialogs/page_guide_dialog.hpp"
 #include "stakeholder_map/presentation/icons.hpp"
+#include "stakeholder_map/presentation/text_shortening.hpp"
 #include "stakeholder_map/presentation/widgets.hpp"
 #include "stakeholder_map/presentation/window_parts.hpp"
 
@@ -56,15 +58,13 @@ void UpdateWindow::build(const std::string& body, std::string_view running_versi
   const Palette& c = theme_.colors();
   plain_label(theme_, body + ".heading", "Pembaruan Tersedia", 15, "bold", c.text);
   tk_.call("pack", body + ".heading", "-anchor", "w");
+  // The version comes from the server: its start is what tells releases apart.
   plain_label(theme_, body + ".version",
-              "Versi baru v" + info_.version() + " (Anda: v" + std::string(running_version) + ")", 10, "bold",
-              c.primary);
+              "Versi baru v" + shorten_end(info_.version(), VERSION_MAX_CHARACTERS) + " (Anda: v" +
+                  std::string(running_version) + ")",
+              10, "bold", c.primary);
   tk_.call("pack", body + ".version", "-anchor", "w", "-pady", tk::list(4, 0));
-  if (!info_.notes().empty()) {
-    plain_label(theme_, body + ".notes", info_.notes(), 9, "", c.muted);
-    tk_.call(body + ".notes", "configure", "-justify", "left", "-wraplength", 340);
-    tk_.call("pack", body + ".notes", "-anchor", "w", "-pady", tk::list(8, 0));
-  }
+  if (!info_.notes().empty()) build_notes(body + ".notes");
   tk_.call("frame", body + ".rule", "-background", c.border, "-height", 1);
   tk_.call("pack", body + ".rule", "-fill", "x", "-pady", 16);
   const std::string row = body + ".actions";
@@ -80,6 +80,42 @@ void UpdateWindow::build(const std::string& body, std::string_view running_versi
   plain_label(theme_, status_, "", 9, "", c.muted);
   tk_.call(status_, "configure", "-anchor", "w", "-justify", "left", "-wraplength", 340);
   tk_.call("pack", status_, "-anchor", "w", "-fill", "x", "-pady", tk::list(12, 0));
+}
+
+// The notes come from the server, of any length: a label would grow with
+// them, past the screen and past what X can draw. They are wrapped as such
+// a label would wrap them, as a text item on a canvas that is as high as
+// they are up to a bound, and scroll beyond it.
+void UpdateWindow::build_notes(const std::string& box) {
+  const Palette& c = theme_.colors();
+  tk_.call("frame", box, "-background", c.bg);
+  tk_.call("pack", box, "-anchor", "w", "-pady", tk::list(8, 0));
+  notes_ = box + ".canvas";
+  // The text sits where a label puts it, inside its border and padding.
+  constexpr int inset = 2;
+  const int width = NOTES_WRAP_WIDTH + 2 * inset;
+  tk_.call("canvas", notes_, "-background", c.bg, "-highlightthickness", 0, "-borderwidth", 0, "-width", width);
+  tk_.call(notes_, "create", "text", inset, inset, "-anchor", "nw", "-tags", "notes", "-text", info_.notes(),
+           "-width", NOTES_WRAP_WIDTH, "-justify", "left", "-font", ui_font(9), "-fill", c.muted);
+  const int height = tk_.call(notes_, "bbox", "notes").to_list().at(3).to_int() + inset;
+  tk_.call(notes_, "configure", "-height", std::min(height, NOTES_MAX_HEIGHT), "-scrollregion",
+           tk::list(0, 0, width, height));
+  tk_.call("pack", notes_, "-side", "left");
+  if (height <= NOTES_MAX_HEIGHT) return;
+  const std::string scrollbar = box + ".scrollbar";
+  handles_.push_back(forward_to(tk_, notes_, "yview", path_));
+  tk_.call("ttk::scrollbar", scrollbar, "-orient", "vertical", "-command", handles_.back().name());
+  handles_.push_back(forward_to(tk_, scrollbar, "set", path_));
+  tk_.call(notes_, "configure", "-yscrollcommand", handles_.back().name());
+  tk_.call("pack", scrollbar, "-side", "left", "-fill", "y", "-padx", tk::list(6, 0));
+  // The notes are all that scrolls here: the wheel moves them over the whole
+  // window. X11 reports wheel notches as buttons 4 and 5.
+  const auto scroll = [this](int units) { tk_.call(notes_, "yview", "scroll", units, "units"); };
+  handles_.push_back(tk_.bind(path_, "<MouseWheel>", {"%D"}, [scroll](const tk::Args& delta) {
+    scroll(dialogs::wheel_scroll_units(std::stoi(delta.at(0))));
+  }));
+  handles_.push_back(tk_.bind(path_, "<Button-4>", [scroll] { scroll(-1); }));
+  handles_.push_back(tk_.bind(path_, "<Button-5>", [scroll] { scroll(1); }));
 }
 
 void UpdateWindow::_download_update() {

@@ -8,6 +8,7 @@
 // are dropped from then on. Steps of a download reach the window through
 // the interpreter's mailbox.
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -58,6 +59,13 @@ struct UpdateWindowServices {
 // Belongs to its window and goes with it.
 class UpdateWindow {
  public:
+  // The release notes wrap at this width; they scroll once they are higher
+  // than NOTES_MAX_HEIGHT, so the window stays on the screen (pixels).
+  static constexpr int NOTES_WRAP_WIDTH = 340;
+  static constexpr int NOTES_MAX_HEIGHT = 260;
+  // The version line shows at most this many characters of the version.
+  static constexpr std::size_t VERSION_MAX_CHARACTERS = 40;
+
   // Builds the window over `root` for the release `info`, with a local grab,
   // centres it and returns at once.
   static UpdateWindow& open(const ThemeManager& theme, std::string_view root, application::UpdateInfo info,
@@ -66,6 +74,8 @@ class UpdateWindow {
   const std::string& path() const { return path_; }
   const IconButton& download_button() const { return *button_; }
   const std::string& status_line() const { return status_; }
+  // The canvas that shows the release notes; empty without notes.
+  const std::string& notes() const { return notes_; }
   // From a click that starts a download until its outcome is shown.
   bool downloading() const { return _unduh_jalan; }
 
@@ -73,6 +83,7 @@ class UpdateWindow {
   UpdateWindow(const ThemeManager& theme, std::string_view root, application::UpdateInfo info,
                std::string_view running_version, UpdateWindowServices services);
   void build(const std::string& body, std::string_view running_version);
+  void build_notes(const std::string& box);
   void _download_update();
   void _unduhan_selesai(const std::filesystem::path& saved);
   void _unduhan_gagal(const std::string& error);
@@ -87,6 +98,7 @@ class UpdateWindow {
   std::string path_;
   IconButton* button_ = nullptr;
   std::string status_;
+  std::string notes_;
   bool _unduh_jalan = false;
   std::vector<tk::Handle> handles_;
 };

@@ -42,8 +42,9 @@ class UpdateWindowTest : public sandikar_test::TkTest {
             .download_options = {.timeout = 20s}};
   }
   // Opens the window for a release at `url` and returns its path.
-  std::string open(const std::string& url, const std::string& notes = "Perbaikan kecil.") {
-    window_ = &UpdateWindow::open(theme_, ".", application::UpdateInfo("1.2.0", url, notes, "", false), "1.0.0",
+  std::string open(const std::string& url, const std::string& notes = "Perbaikan kecil.",
+                   const std::string& version = "1.2.0") {
+    window_ = &UpdateWindow::open(theme_, ".", application::UpdateInfo(version, url, notes, "", false), "1.0.0",
                                   services());
     const std::string path = window_->path();
     EXPECT_TRUE(pump_until([&] { return tk().call("winfo", "viewable", path).to_bool(); }));
@@ -51,6 +52,14 @@ class UpdateWindowTest : public sandikar_test::TkTest {
   }
   std::string button_text() { return cget(*window_->download_button().text_label(), "-text"); }
   std::string status() { return cget(window_->status_line(), "-text"); }
+  std::string notes_text() { return tk().call(window_->notes(), "itemcget", "notes", "-text").str(); }
+  int at(const std::string& path, const char* what) { return tk().call("winfo", what, path).to_int(); }
+  // Whether the window lies wholly on the screen, as the X server has it.
+  bool on_screen(const std::string& path) {
+    return at(path, "rootx") >= 0 && at(path, "rooty") >= 0 &&
+           at(path, "rootx") + at(path, "width") <= at(path, "screenwidth") &&
+           at(path, "rooty") + at(path, "height") <= at(path, "screenheight");
+  }
   std::string status_color() { return cget(window_->status_line(), "-foreground"); }
   void click_download() { click(window_->download_button().path()); }
   bool wait_for_button(const std::string& text) {
@@ -77,7 +86,7 @@ TEST_F(UpdateWindowTest, ShowsTheReleaseAndOffersTheDownload) {
   EXPECT_EQ(tk().call("wm", "title", window).str(), "Pembaruan Tersedia");
   EXPECT_EQ(cget(body + ".heading", "-text"), "Pembaruan Tersedia");
   EXPECT_EQ(cget(body + ".version", "-text"), "Versi baru v1.2.0 (Anda: v1.0.0)");
-  EXPECT_EQ(cget(body + ".notes", "-text"), "Baris satu\nBaris dua");
+  EXPECT_EQ(notes_text(), "Baris satu\nBaris dua");
   EXPECT_EQ(button_text(), "Unduh Sekarang");
   EXPECT_EQ(status(), "");
   EXPECT_TRUE(pump_until([&] { return tk().call("grab", "current").str() == window; }));
@@ -97,6 +106,55 @@ TEST_F(UpdateWindowTest, WithoutNotesTheRuleFollowsTheVersionLine) {
   ASSERT_GE(slaves.size(), 3u);
   EXPECT_EQ(slaves[1], window + ".body.version");
   EXPECT_EQ(slaves[2], window + ".body.rule");
+}
+
+TEST_F(UpdateWindowTest, ShortNotesShowWholeWithoutScrolling) {
+  const std::string window = open(server_.url("/p.zip"), "Baris satu\nBaris dua\nBaris tiga");
+  const std::string notes = window_->notes();
+  // Every line shows, and nothing more than them.
+  const int text_bottom = tk().call(notes, "bbox", "notes").to_list().at(3).to_int();
+  EXPECT_GE(text_bottom, 3 * tk().call("font", "metrics", tk::Obj(ui_font(9)), "-linespace").to_int());
+  pump_until([&] { return at(notes, "height") > 1; });
+  EXPECT_GE(at(notes, "height"), text_bottom);
+  EXPECT_LE(at(notes, "height"), text_bottom + 2);
+  EXPECT_EQ(tk().call("winfo", "children", window + ".body.notes").to_strings(), std::vector<std::string>{notes});
+}
+
+// Records of any size come from the server at every start: the window stays
+// on the screen with its buttons, and the program lives.
+TEST_F(UpdateWindowTest, ThousandsOfLinesOfNotesScrollInABoxOfBoundedHeight) {
+  std::string notes;
+  for (int line = 1; line <= 8000; ++line) notes += "Perbaikan nomor " + std::to_string(line) + " pada impor.\n";
+  const std::string window = open(server_.url("/p.zip"), notes);
+  EXPECT_EQ(notes_text(), notes);
+  ASSERT_TRUE(pump_until([&] { return on_screen(window); }));
+  pump_until([&] { return at(window_->notes(), "height") == UpdateWindow::NOTES_MAX_HEIGHT; });
+  EXPECT_EQ(at(window_->notes(), "height"), UpdateWindow::NOTES_MAX_HEIGHT);
+  EXPECT_TRUE(tk().call("winfo", "viewable", window_->download_button().path()).to_bool());
+  EXPECT_TRUE(on_screen(window_->download_button().path()));
+  const std::string scrollbar = window + ".body.notes.scrollbar";
+  ASSERT_TRUE(tk().call("winfo", "viewable", scrollbar).to_bool());
+  EXPECT_LT(tk().call(scrollbar, "get").to_list().at(1).to_double(), 0.01);
+  tk().call("event", "generate", window_->notes(), "<Button-5>");
+  pump();
+  EXPECT_GT(tk().call(window_->notes(), "yview").to_list().at(0).to_double(), 0.0);
+  tk().call(tk().call(scrollbar, "cget", "-command").str(), "moveto", "1.0");
+  pump();
+  EXPECT_EQ(tk().call(scrollbar, "get").to_list().at(1).to_double(), 1.0);
+}
+
+TEST_F(UpdateWindowTest, ALongVersionIsShortenedAndItsStartStaysVisible) {
+  const std::string version = "2.0.0-" + std::string(3000, 'x');
+  const std::string window = open(server_.url("/p.zip"), "Perbaikan kecil.", version);
+  const std::string line = cget(window + ".body.version", "-text");
+  EXPECT_EQ(line.rfind("Versi baru v2.0.0-xxx", 0), 0u) << line.substr(0, 80);
+  EXPECT_NE(line.find("\u2026 (Anda: v1.0.0)"), std::string::npos) << line.substr(0, 80);
+  EXPECT_LT(line.size(), 200u);
+  ASSERT_TRUE(pump_until([&] { return on_screen(window); }));
+  EXPECT_TRUE(on_screen(window_->download_button().path()));
+  // The program lives: the X server drew the window and answers.
+  pump();
+  EXPECT_TRUE(tk().exists(window));
 }
 
 TEST_F(UpdateWindowTest, ARecordWithoutAddressOnlySaysSo) {
@@ -226,6 +284,12 @@ TEST_F(UpdateWindowTest, Showcase) {
     screenshot(std::string(std::getenv("SANDIKAR_SHOTS")) + "/update-saved-" + theme + ".png");
     server_.route("/p.zip", TestResponse::with_status(500, "Internal Server Error"));
     tk().call("destroy", window);
+    std::string notes;
+    for (int line = 1; line <= 8000; ++line) notes += "Perbaikan nomor " + std::to_string(line) + " pada impor CSV.\n";
+    const std::string long_record = open(server_.url("/p.zip"), notes, "2.0.0-" + std::string(3000, '7'));
+    pump_for(300);
+    screenshot(std::string(std::getenv("SANDIKAR_SHOTS")) + "/update-long-" + theme + ".png");
+    tk().call("destroy", long_record);
   }
 }
 
