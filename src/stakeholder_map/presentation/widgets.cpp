@@ -16,7 +16,12 @@ namespace {
 // the track and the shortest track kept when the row is narrow (pixels).
 constexpr int BAR_CAPTION_CHARS = 18;
 constexpr int BAR_TRACK_PADX = 10;
-constexpr int BAR_MIN_TRACK = 40;
+constexpr int BAR_MIN_TRACK = 24;
+
+// A statistic card's value: its type size, and the smallest it shrinks to
+// in a narrow card.
+constexpr int VALUE_FONT_SIZE = 30;
+constexpr int VALUE_MIN_FONT_SIZE = 10;
 
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -132,6 +137,14 @@ int bar_value_chars(long long value, long long total) {
 int bar_caption_chars(int row_width, int value_width, int char_width) {
   const int room = row_width - value_width - BAR_TRACK_PADX * 2 - BAR_MIN_TRACK;
   return std::clamp(room / std::max(char_width, 1), 1, BAR_CAPTION_CHARS);
+}
+
+int fitting_font_size(int largest, int smallest, int width,
+                      const std::function<int(int size)>& width_at) {
+  for (int size = largest; size > smallest; --size) {
+    if (width_at(size) <= width) return size;
+  }
+  return smallest;
 }
 
 // ------------------------------------------------------------- RoundedCard
@@ -318,33 +331,55 @@ StatCard& StatCard::create(std::string_view parent, const ThemeManager& theme,
 
 StatCard::StatCard(std::string_view parent, const ThemeManager& theme, std::string_view title,
                    std::string_view accent)
-    : RoundedCard(parent, theme, Options{}), value_(body_ + ".value"), hint_(body_ + ".hint") {
+    : RoundedCard(parent, theme, Options{}),
+      title_(title),
+      caption_(body_ + ".title"),
+      value_(body_ + ".value"),
+      hint_(body_ + ".hint") {
   tk::Interp& tk = tk_;
   const Palette& c = theme.colors();
   const std::string icon = body_ + ".icon";
-  const std::string caption = body_ + ".title";
   tk.call("canvas", icon, "-width", 12, "-height", 12, "-background", bg_, "-highlightthickness", 0,
           "-borderwidth", 0);
   tk.call(icon, "create", "oval", 0, 0, 12, 12, "-fill", accent, "-outline", "");
   tk.call("pack", icon, "-anchor", "w");
-  tk.call("label", caption, "-text", title, "-background", bg_, "-foreground", c.muted, "-font",
+  tk.call("label", caption_, "-text", title, "-background", bg_, "-foreground", c.muted, "-font",
           ui_font(9), "-anchor", "w", "-justify", "left", "-wraplength", 200);
-  tk.call("pack", caption, "-fill", "x", "-pady", tk::list(6, 0));
+  tk.call("pack", caption_, "-fill", "x", "-pady", tk::list(6, 0));
   tk.call("label", value_, "-text", "\u2014", "-background", bg_, "-foreground", accent, "-font",
-          ui_font(30, "bold"), "-anchor", "w");
+          ui_font(VALUE_FONT_SIZE, "bold"), "-anchor", "w");
   tk.call("pack", value_, "-fill", "x", "-pady", tk::list(4, 0));
   tk.call("label", hint_, "-text", "", "-background", bg_, "-foreground", c.muted, "-font",
           ui_font(8), "-anchor", "w", "-justify", "left", "-wraplength", 200);
   tk.call("pack", hint_, "-fill", "x", "-pady", tk::list(2, 0));
+  // Beside the card's own handler, which redraws it.
+  refit_ = tk.bind(body_, "<Configure>", {"%w"}, [this](const tk::Args& width) {
+    const int body_width = std::stoi(width.at(0));
+    if (body_width != body_width_) fit_to(body_width);
+  }, {.add = true});
 }
 
 void StatCard::set_value(std::string_view value, std::string_view hint) {
   tk_.call(value_, "configure", "-text", value);
   tk_.call(hint_, "configure", "-text", hint);
+  if (body_width_ > 0) fit_to(body_width_);
   // A hint that now wraps onto more lines makes the body ask for more room,
   // which no <Configure> reports: grow the card once the body has been laid
   // out again (the packer's own idle work was queued before this).
   settled_redraw_ = tk_.after_idle([this] { redraw(); }, path_);
+}
+
+void StatCard::fit_to(int body_width) {
+  body_width_ = body_width;
+  const int text_width = text_room(tk_, value_, body_width);
+  tk_.call(caption_, "configure", "-text", fit_width(title_, text_width, text_width_in(tk_, caption_)),
+           "-wraplength", text_width);
+  tk_.call(hint_, "configure", "-wraplength", text_width);
+  const std::string value = tk_.call(value_, "cget", "-text").str();
+  const int size = fitting_font_size(VALUE_FONT_SIZE, VALUE_MIN_FONT_SIZE, text_width, [&](int size) {
+    return tk_.call("font", "measure", ui_font(size, "bold"), "-displayof", value_, value).to_int();
+  });
+  tk_.call(value_, "configure", "-font", ui_font(size, "bold"));
 }
 
 // ------------------------------------------------------------------ BarRow
@@ -409,9 +444,21 @@ void BarRow::fit_caption(int row_width) {
 // ------------------------------------------------------------- text widths
 
 TextWidth text_width_in(tk::Interp& tk, const std::string& widget) {
-  return [&tk, widget, font = tk.call(widget, "cget", "-font")](std::string_view text) {
+  std::string font = tk.call(widget, "cget", "-font").str();
+  if (font.empty()) {  // a themed widget takes the font of its style
+    std::string style = tk.call(widget, "cget", "-style").str();
+    if (style.empty()) style = tk.call("winfo", "class", widget).str();
+    font = tk.call("ttk::style", "lookup", style, "-font").str();
+  }
+  return [&tk, widget, font](std::string_view text) {
     return tk.call("font", "measure", font, "-displayof", widget, text).to_int();
   };
+}
+
+int text_room(tk::Interp& tk, const std::string& label, int width) {
+  const int inset = tk.call(label, "cget", "-borderwidth").to_int() +
+                    tk.call(label, "cget", "-padx").to_int();
+  return std::max(width - 2 * inset, 1);
 }
 
 // ------------------------------------------------------------- scroll links

@@ -126,6 +126,14 @@ int bar_value_chars(long long value, long long total);
 // least one. Widths in pixels; `char_width` is that of one digit.
 int bar_caption_chars(int row_width, int value_width, int char_width);
 
+// ------------------------------------------------------ statistic card rule
+
+// The largest font size from `largest` down to `smallest` at which a text
+// is at most `width` pixels wide (`width_at` gives its width at a size);
+// `smallest` when none is.
+int fitting_font_size(int largest, int smallest, int width,
+                      const std::function<int(int size)>& width_at);
+
 // ------------------------------------------------------------------ widgets
 //
 // Every widget below belongs to its Tk window: `create` builds the window as
@@ -274,15 +282,22 @@ class StatCard : public RoundedCard {
                           std::string_view title, std::string_view accent);
 
   // Shows `value` in large type and `hint` below it; no hint clears the one
-  // shown before.
+  // shown before. In a narrow card the value's type gets smaller so that
+  // the value stays whole, the title is shortened and the hint wraps.
   void set_value(std::string_view value, std::string_view hint = {});
 
  private:
   StatCard(std::string_view parent, const ThemeManager& theme, std::string_view title,
            std::string_view accent);
+  void fit_to(int body_width);
+
+  std::string title_;
+  std::string caption_;
   std::string value_;
   std::string hint_;
+  int body_width_ = 0;
   tk::Handle settled_redraw_;
+  tk::Handle refit_;
 };
 
 // One line of a metric: a caption, a bar proportional to the value, and the
@@ -313,6 +328,10 @@ class BarRow {
 
 // The width of texts in the font `widget` has now, as Tk draws them there.
 TextWidth text_width_in(tk::Interp& tk, const std::string& widget);
+
+// The room for text in label `label` when it is `width` pixels wide: less
+// its border and padding on both sides, at least one pixel.
+int text_room(tk::Interp& tk, const std::string& label, int width);
 
 // ------------------------------------------------------------- scroll links
 

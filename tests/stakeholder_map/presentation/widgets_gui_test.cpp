@@ -353,6 +353,33 @@ TEST_F(WidgetsTest, StatCardGrowsWhenItsHintWraps) {
   EXPECT_GT(query("reqheight", card.body()), one_line);
 }
 
+// A narrow card keeps its value whole in smaller type and shortens its
+// title; given room again, the value takes its full size back.
+TEST_F(WidgetsTest, StatCardKeepsItsValueWholeWhenNarrow) {
+  tk().call("wm", "geometry", ".", "100x300+0+0");
+  auto& card = StatCard::create(".", theme_, "Rata-rata Kepentingan", "#0ea5e9");
+  tk().call("pack", card.path(), "-fill", "x");
+  card.set_value("10000", "stakeholder terdaftar");
+  const std::string value = card.body() + ".value";
+  const std::string title = card.body() + ".title";
+  const auto shown_whole = [&](const std::string& label) {
+    const int text = tk().call("font", "measure", cget(label, "-font"), cget(label, "-text")).to_int();
+    return text <= tk().call("winfo", "width", label).to_int() &&
+           tk().call("winfo", "width", label).to_int() <= tk().call("winfo", "width", card.body()).to_int();
+  };
+  ASSERT_TRUE(pump_until([&] { return tk().call("winfo", "width", ".").to_int() == 100; }));
+  pump();
+  EXPECT_TRUE(shown_whole(value)) << cget(value, "-font");
+  EXPECT_TRUE(shown_whole(title)) << cget(title, "-text");
+  EXPECT_EQ(cget(title, "-text").rfind("Rata", 0), 0u);
+  EXPECT_EQ(cget(value, "-text"), "10000");
+  tk().call("wm", "geometry", ".", "400x300");
+  ASSERT_TRUE(pump_until([&] { return tk().call("winfo", "width", ".").to_int() == 400; }));
+  pump();
+  EXPECT_EQ(cget(title, "-text"), "Rata-rata Kepentingan");
+  EXPECT_EQ(tk().call("font", "actual", cget(value, "-font"), "-size").to_int(), 30);
+}
+
 TEST_F(WidgetsTest, StatCardDestroyedBeforeItsSettledRedraw) {
   auto& card = StatCard::create(".", theme_, "Total", "#e11d48");
   tk().call("pack", card.path());

@@ -157,12 +157,24 @@ TEST(BarRowRules, CaptionGivesWayToTheCountAndAShortBar) {
   struct Case {
     int row_width, value_width, char_width, chars;
   };
-  // 18 characters of 7 px, two 10-px gaps and 40 px of bar fit in 206 px
+  // 18 characters of 7 px, two 10-px gaps and 24 px of bar fit in 190 px
   // beside a 20-px count.
-  for (const Case& c : {Case{500, 20, 7, 18}, Case{206, 20, 7, 18}, Case{205, 20, 7, 17},
-                        Case{150, 40, 7, 7}, Case{60, 40, 7, 1}, Case{1, 0, 0, 1}}) {
+  for (const Case& c : {Case{500, 20, 7, 18}, Case{190, 20, 7, 18}, Case{189, 20, 7, 17},
+                        Case{150, 40, 7, 9}, Case{60, 40, 7, 1}, Case{1, 0, 0, 1}}) {
     EXPECT_EQ(sp::bar_caption_chars(c.row_width, c.value_width, c.char_width), c.chars)
         << c.row_width;
+  }
+}
+
+TEST(StatCardRules, TheValueTakesTheLargestSizeThatFits) {
+  struct Case {
+    int width, size;
+  };
+  // Three pixels a point: 30 points need 90 px.
+  for (const Case& c : {Case{200, 30}, Case{90, 30}, Case{89, 29}, Case{45, 15}, Case{31, 10},
+                        Case{0, 10}}) {
+    EXPECT_EQ(sp::fitting_font_size(30, 10, c.width, [](int size) { return 3 * size; }), c.size)
+        << c.width;
   }
 }
 

@@ -225,11 +225,7 @@ void DashboardView::apply(const DashboardFigures& figures) {
 
 void DashboardView::show_key_players(int wrap_length) {
   names_wrap_ = wrap_length;
-  // The label's border and padding sit beside the text, inside the body.
-  const auto option = [&](const char* name) {
-    return tk_.call(_key_player_names, "cget", name).to_int();
-  };
-  const int text_width = wrap_length - 2 * (option("-borderwidth") + option("-padx"));
+  const int text_width = text_room(tk_, _key_player_names, wrap_length);
   const std::string text =
       key_players_.empty()
           ? std::string(EM_DASH)

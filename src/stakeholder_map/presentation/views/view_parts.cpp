@@ -2,7 +2,16 @@
 
 #include <algorithm>
 
+#include "stakeholder_map/presentation/widgets.hpp"
+
 namespace stakeholder_map::presentation::views {
+
+namespace {
+
+// The least space between the title and the header's buttons.
+constexpr int TITLE_GAP = 12;
+
+}  // namespace
 
 PageHeader build_page_header(tk::Interp& tk, std::string_view page, std::string_view title,
                              std::string_view subtitle) {
@@ -20,11 +29,15 @@ PageHeader build_page_header(tk::Interp& tk, std::string_view page, std::string_
   tk.call("ttk::label", header.subtitle, "-text", subtitle, "-style", "Subtitle.TLabel");
   tk.call("grid", header.subtitle, "-row", 1, "-column", 0, "-columnspan", 2, "-sticky", "w",
           "-pady", tk::list(2, 0));
-  header.rewrap = tk.bind(header.frame, "<Configure>", {"%w"},
-                          [&tk, label = header.subtitle](const tk::Args& width) {
-                            tk.call(label, "configure", "-wraplength",
-                                    std::max(SUBTITLE_MIN_WRAP, std::stoi(width.at(0))));
-                          });
+  header.rewrap = tk.bind(
+      header.frame, "<Configure>", {"%w"},
+      [&tk, subtitle = header.subtitle, actions = header.actions, title_label,
+       title = std::string(title)](const tk::Args& args) {
+        const int width = std::stoi(args.at(0));
+        tk.call(subtitle, "configure", "-wraplength", std::max(SUBTITLE_MIN_WRAP, width));
+        const int room = width - tk.call("winfo", "reqwidth", actions).to_int() - TITLE_GAP;
+        tk.call(title_label, "configure", "-text", fit_width(title, room, text_width_in(tk, title_label)));
+      });
   return header;
 }
 

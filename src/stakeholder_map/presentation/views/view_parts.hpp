@@ -21,11 +21,12 @@ struct PageHeader {
   std::string frame;    // the header itself, for the caller to grid
   std::string actions;  // the right-hand frame; the caller packs its buttons into it
   std::string subtitle;
-  tk::Handle rewrap;    // keeps the subtitle's wrap length following the header
+  tk::Handle rewrap;    // keeps the subtitle's wrap and the title's length following the header
 };
 
 // Builds the header as a new child of `page` (themed frames and labels,
-// styles "Title.TLabel" and "Subtitle.TLabel"), unplaced.
+// styles "Title.TLabel" and "Subtitle.TLabel"), unplaced. Where the header
+// is too narrow for the title beside the buttons, the title is shortened.
 PageHeader build_page_header(tk::Interp& tk, std::string_view page, std::string_view title,
                              std::string_view subtitle);
 

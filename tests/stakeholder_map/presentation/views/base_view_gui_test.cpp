@@ -194,4 +194,30 @@ TEST_F(BaseViewTest, GivenPackOptionsReplaceTheDefaultSide) {
   EXPECT_EQ(pack_option(button->path(), "-side"), "top");
 }
 
+// A header too narrow for its title beside the buttons shortens the title
+// instead of running it under them, and shows it whole again when wide.
+TEST_F(BaseViewTest, AHeaderShortensItsTitleBesideItsButtons) {
+  const PageHeader header = build_page_header(tk(), ".", "Matriks Power/Interest", "Sebaran");
+  tk().call("pack", header.frame, "-fill", "x");
+  tk().call("ttk::label", header.actions + ".buttons", "-text", "Panduan  PNG  Panduan");
+  tk().call("pack", header.actions + ".buttons");
+  const std::string title = header.frame + ".title";
+  for (const int width : {900, 330, 900}) {
+    tk().call("wm", "geometry", ".", std::to_string(width) + "x300");
+    ASSERT_TRUE(pump_until([&] { return tk().call("winfo", "width", ".").to_int() == width; }));
+    pump();
+    const std::string shown = tk().call(title, "cget", "-text").str();
+    EXPECT_LE(tk().call("winfo", "reqwidth", title).to_int() +
+                  tk().call("winfo", "reqwidth", header.actions).to_int(),
+              width)
+        << width;
+    if (width == 900) {
+      EXPECT_EQ(shown, "Matriks Power/Interest");
+    } else {
+      EXPECT_EQ(shown.rfind("Matriks", 0), 0u) << shown;
+      EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026") << shown;
+    }
+  }
+}
+
 }  // namespace
