@@ -22,6 +22,9 @@ constexpr std::array<BrandCell, 4> BRAND_CELLS{{
 }};
 
 constexpr int PROJECT_WRAP = config::SIDEBAR_WIDTH - 40;
+// A long project name takes no more lines than this, so the buttons above
+// the footer keep their room.
+constexpr std::size_t PROJECT_MAX_LINES = 3;
 
 }  // namespace
 
@@ -95,6 +98,9 @@ void Sidebar::_build_nav() {
                                        .indicator = true});
     tk_.call("pack", button.path(), "-fill", "x", "-pady", 1);
     buttons_.emplace_back(key, &button);
+    if (button.text_label()) {
+      caption_fits_.push_back(keep_within_row(tk_, button.path(), *button.text_label(), std::string(item.label)));
+    }
   }
 }
 
@@ -132,6 +138,9 @@ void Sidebar::_build_actions(const CommandTable& commands) {
         {.glyph = glyph(item.glyph, tk_), .text = std::string(item.label), .kind = "nav", .pady = 8});
     tk_.call("pack", button.path(), "-fill", "x", "-pady", 1);
     action_buttons_.emplace_back(std::string(item.key), &button);
+    if (button.text_label()) {
+      caption_fits_.push_back(keep_within_row(tk_, button.path(), *button.text_label(), std::string(item.label)));
+    }
     if (first_action_button_ == nullptr) first_action_button_ = &button;
   }
 }
@@ -216,7 +225,9 @@ void Sidebar::set_active(std::string_view key) {
 
 void Sidebar::set_project_name(std::optional<std::string_view> name) {
   const std::string_view shown = name && !name->empty() ? *name : NO_PROJECT_LABEL;
-  tk_.call(project_label_, "configure", "-text", shown);
+  const int room = text_room(tk_, project_label_, PROJECT_WRAP);
+  tk_.call(project_label_, "configure", "-text",
+           joined_lines(fit_lines(shown, room, PROJECT_MAX_LINES, text_width_in(tk_, project_label_))));
 }
 
 }  // namespace stakeholder_map::presentation

@@ -100,6 +100,7 @@ class Sidebar {
   std::vector<std::pair<std::string, IconButton*>> action_buttons_;
   IconButton* first_action_button_ = nullptr;
   tk::Handle toggle_press_;
+  std::vector<tk::Handle> caption_fits_;
 };
 
 }  // namespace stakeholder_map::presentation

@@ -147,6 +147,7 @@ std::vector<std::string> fit_lines(std::string_view text, int width, std::size_t
                                    const TextWidth& measure) {
   if (max_lines == 0) return {};
   const std::string flat = prepared(text, width, max_lines);
+  if (measure(flat) <= width) return {flat};  // one line, blanks and all
   Wrap result = wrap(flat, width, max_lines, measure);
   if (!result.complete) {
     result.lines.back() = fit_width(std::string_view(flat).substr(result.last_start), width, measure);

@@ -461,6 +461,51 @@ int text_room(tk::Interp& tk, const std::string& label, int width) {
   return std::max(width - 2 * inset, 1);
 }
 
+namespace {
+
+// The space packed at the left and at the right of a widget.
+std::pair<int, int> horizontal_pads(tk::Interp& tk, const std::string& widget) {
+  const auto pads = tk.call("dict", "get", tk.call("pack", "info", widget), "-padx").to_strings();
+  const int left = pads.empty() ? 0 : std::stoi(pads.front());
+  return {left, pads.size() > 1 ? std::stoi(pads.back()) : left};
+}
+
+// The width a row `width` pixels wide leaves for `label` and its right-hand
+// padding beside its other packed widgets and their padding.
+int room_in_row(tk::Interp& tk, const std::string& row, const std::string& label, int width) {
+  int used = 0;
+  for (const std::string& slave : tk.call("pack", "slaves", row).to_strings()) {
+    const auto [left, right] = horizontal_pads(tk, slave);
+    used += left;
+    if (slave != label) used += right + tk.call("winfo", "reqwidth", slave).to_int();
+  }
+  return width - used;
+}
+
+}  // namespace
+
+tk::Handle keep_within_row(tk::Interp& tk, const std::string& row, const std::string& label,
+                           std::string text) {
+  const int trailing = horizontal_pads(tk, label).second;
+  return tk.bind(row, "<Configure>", {"%w"},
+                 [&tk, row, label, text = std::move(text), trailing](const tk::Args& width) {
+                   if (tk.call(label, "cget", "-text").str().empty()) return;
+                   // Tk sizes the label for its text at once. The space
+                   // after it gives way first, then the text is shortened
+                   // by what the label asks beyond the room.
+                   tk.call(label, "configure", "-text", text);
+                   const int room = room_in_row(tk, row, label, std::stoi(width.at(0)));
+                   const int needed = tk.call("winfo", "reqwidth", label).to_int();
+                   const int left = horizontal_pads(tk, label).first;
+                   tk.call("pack", "configure", label, "-padx",
+                           tk::list(left, std::clamp(room - needed, 0, trailing)));
+                   if (needed <= room) return;
+                   const TextWidth measure = text_width_in(tk, label);
+                   const int text_width = room - (needed - measure(text));
+                   tk.call(label, "configure", "-text", fit_width(text, text_width, measure));
+                 });
+}
+
 // ------------------------------------------------------------- scroll links
 
 tk::Handle forward_to(tk::Interp& tk, std::string widget, std::string subcommand,

@@ -333,6 +333,14 @@ TextWidth text_width_in(tk::Interp& tk, const std::string& widget);
 // its border and padding on both sides, at least one pixel.
 int text_room(tk::Interp& tk, const std::string& label, int width);
 
+// Keeps `label`, packed in a row of widgets side by side in `row`, showing
+// `text` whole while the row leaves room for it, taking the space packed
+// after it when short of room, and shortened with "…" when even that is
+// not enough (a stand-in font may be wider than the intended one). A label
+// emptied meanwhile stays empty. It dies with the row or with the handle.
+[[nodiscard]] tk::Handle keep_within_row(tk::Interp& tk, const std::string& row,
+                                         const std::string& label, std::string text);
+
 // ------------------------------------------------------------- scroll links
 
 // A generated command that runs `widget subcommand` followed by whatever

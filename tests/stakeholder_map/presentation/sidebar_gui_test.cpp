@@ -133,8 +133,11 @@ TEST_F(SidebarTest, ActionButtonsFollowTheTableInTheirOwnOrder) {
       EXPECT_EQ(group[1], sidebar.action_buttons().front().second->path());
     }
     const auto built = layout(sidebar.path());
+    // The captions are fitted to their buttons each time these are laid out.
     sidebar.toggle();
+    pump();
     sidebar.toggle();
+    pump();
     EXPECT_EQ(layout(sidebar.path()), built);
     tk().call("destroy", sidebar.path());
   }
@@ -200,6 +203,52 @@ TEST_F(SidebarTest, ALongProjectNameWrapsAndWidensNothing) {
   }
 }
 
+// However long the name, it keeps to three lines ending with "…", and the
+// file buttons above it stay in view.
+TEST_F(SidebarTest, AHugeProjectNameKeepsToItsBlock) {
+  auto& sidebar = make(table({"import_csv", "export_csv", "export_report"}));
+  const std::string label = sidebar.path() + ".footer.project";
+  const int line = tk().call("font", "metrics", cget(label, "-font"), "-linespace").to_int();
+  std::string words;
+  while (words.size() < 5000) words += "Pemetaan Pemangku Kepentingan ";
+  for (const std::string& name : {words, std::string(100000, 'W')}) {
+    sidebar.set_project_name(name);
+    pump();
+    EXPECT_LE(tk().call("winfo", "reqheight", label).to_int(), 3 * line + 4);
+    const std::string shown = text(label);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026");
+    const int footer_top = tk().call("winfo", "y", sidebar.path() + ".footer").to_int();
+    for (const auto& [key, button] : sidebar.action_buttons()) {
+      EXPECT_TRUE(tk().call("winfo", "ismapped", button->path()).to_int()) << key;
+      const int bottom = tk().call("winfo", "rooty", button->path()).to_int() -
+                         tk().call("winfo", "rooty", sidebar.path()).to_int() +
+                         tk().call("winfo", "height", button->path()).to_int();
+      EXPECT_LE(bottom, footer_top) << key;
+      EXPECT_GT(tk().call("winfo", "height", button->path()).to_int(), line) << key;
+    }
+  }
+}
+
+// A caption wider than its button's room (as with a wider stand-in font)
+// is shortened rather than cut at both ends, and whole again with room.
+TEST_F(SidebarTest, ACaptionTooWideForItsButtonIsShortened) {
+  auto& sidebar = make();
+  const std::string caption = *sidebar.page_buttons().at(2).second->text_label();
+  for (const int sidebar_width : {150, 224}) {
+    tk().call(sidebar.path(), "configure", "-width", sidebar_width);
+    ASSERT_TRUE(pump_until([&] { return width(sidebar.path()) == sidebar_width; }));
+    pump();
+    const std::string shown = text(caption);
+    EXPECT_LE(tk().call("winfo", "reqwidth", caption).to_int(), width(caption)) << sidebar_width;
+    if (sidebar_width == 224) {
+      EXPECT_EQ(shown, "Matriks Power/Interest");
+    } else {
+      EXPECT_EQ(shown.rfind("Matriks", 0), 0u) << shown;
+      EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026") << shown;
+    }
+  }
+}
+
 TEST_F(SidebarTest, CollapseShowsGlyphsOnlyAndExpandRestoresTheBuiltLayout) {
   auto& sidebar = make(table({"import_csv", "export_csv", "export_report"}));
   const std::string p = sidebar.path();
@@ -245,8 +294,8 @@ TEST_F(SidebarTest, CollapseShowsGlyphsOnlyAndExpandRestoresTheBuiltLayout) {
   EXPECT_EQ(invoked_, std::vector<std::string>{"export_csv"});
 }
 
-// Without an icon font a collapsed button keeps its caption (clipped) rather
-// than going blank, and still works.
+// Without an icon font a collapsed button keeps its caption (shortened)
+// rather than going blank, and still works.
 TEST_F(SidebarTest, WithoutIconFontCollapsedButtonsKeepTheirCaptions) {
   sandikar_test::InstalledIconFonts none({});
   auto& sidebar = make(table({"export_csv"}));
@@ -254,9 +303,12 @@ TEST_F(SidebarTest, WithoutIconFontCollapsedButtonsKeepTheirCaptions) {
   sidebar.toggle();
   pump();
   EXPECT_EQ(width(sidebar.path()), 56);
-  EXPECT_EQ(captions(sidebar.page_buttons()),
-            (std::vector<std::string>{"Dasbor", "Daftar Stakeholder", "Matriks Power/Interest"}));
-  EXPECT_EQ(captions(sidebar.action_buttons()), std::vector<std::string>{"Ekspor ke CSV"});
+  const auto begins = [](const std::vector<std::string>& shown, const std::vector<std::string>& whole) {
+    ASSERT_EQ(shown.size(), whole.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i][0], whole[i][0]) << shown[i];
+  };
+  begins(captions(sidebar.page_buttons()), {"Dasbor", "Daftar Stakeholder", "Matriks Power/Interest"});
+  begins(captions(sidebar.action_buttons()), {"Ekspor ke CSV"});
   click(sidebar.page_buttons()[1].second->path());
   EXPECT_EQ(navigated_, std::vector<std::string>{"list"});
   sidebar.toggle();

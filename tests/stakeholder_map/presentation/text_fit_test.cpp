@@ -60,7 +60,7 @@ TEST(FitLines, WrapsAtBlanksAndEndsLeftOverTextWithAnEllipsis) {
       {"abcdefghijkl", 50, 2, {"abcde", "fghi\u2026"}},
       {"abcdefghij", 50, 2, {"abcde", "fghij"}},
       {std::string(100000, 'y'), 30, 3, {"yyy", "yyy", "yy\u2026"}},
-      {"   ", 100, 3, {}},
+      {" [a] b ", 100, 3, {" [a] b "}},
       {"kata", 100, 0, {}},
   };
   for (const auto& c : cases) {
