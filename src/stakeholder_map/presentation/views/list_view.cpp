@@ -364,6 +364,12 @@ void StakeholderListView::lay_out_filter_bar(const FilterBarLayout& layout, cons
   }
 }
 
+namespace {
+
+constexpr int LIST_REQUESTED_ROWS = 3;
+
+}  // namespace
+
 void StakeholderListView::build_table() {
   auto& card = RoundedCard::create(path_, theme, {.padding = 6});
   tk_.call("grid", card.path(), "-row", 2, "-column", 0, "-sticky", "nsew");
@@ -374,7 +380,11 @@ void StakeholderListView::build_table() {
   tree_ = table + ".tree";
   std::vector<std::string> keys;
   for (const auto& column : COLUMNS) keys.emplace_back(column.key);
-  tk_.call("ttk::treeview", tree_, "-columns", keys, "-show", "headings", "-selectmode", "browse");
+  // The table asks for a few rows only and fills the height the page gives
+  // it: asking for more would push its card, scroll bar and last rows past
+  // the bottom of a small window.
+  tk_.call("ttk::treeview", tree_, "-columns", keys, "-show", "headings", "-selectmode", "browse",
+           "-height", LIST_REQUESTED_ROWS);
   tk_.call("grid", tree_, "-row", 0, "-column", 0, "-sticky", "nsew");
   for (const auto& column : COLUMNS) {
     handles_.push_back(tk_.command([this, key = column.key] { _on_heading_click(key); }, tree_));
