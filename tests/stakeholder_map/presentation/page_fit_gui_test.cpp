@@ -45,9 +45,10 @@ class PageFitTest : public sandikar_test::MainWindowTest {
   // The window as a window manager sizes it at its minimum: the whole
   // window, menu bar and all, at the minimum size.
   void shrink_to_the_minimum() {
-    const std::string menu = cget(".", "-menu");
-    ASSERT_FALSE(menu.empty());
-    const int menu_height = query("reqheight", menu);
+    ASSERT_FALSE(cget(".", "-menu").empty());
+    // Tk puts the menu bar above the root inside the window's frame.
+    const int menu_height = query("y", ".");
+    ASSERT_GT(menu_height, 0);
     const int height = cfg::WINDOW_MIN_SIZE.height - menu_height;
     tk().call("wm", "minsize", ".", cfg::WINDOW_MIN_SIZE.width, height);
     const std::string size = std::to_string(cfg::WINDOW_MIN_SIZE.width) + "x" + std::to_string(height);
@@ -84,37 +85,38 @@ TEST_F(PageFitTest, EveryPageKeepsItsControlsInsideTheSmallestWindow) {
   }
 }
 
-TEST_F(PageFitTest, ShowcaseOfEveryPageAtTheSmallestAndTheDefaultSize) {
+class PageShowcase : public PageFitTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PageShowcase, EveryPageAtTheSmallestAndTheDefaultSize) {
   const char* folder = std::getenv("SANDIKAR_SHOTS");
   if (folder == nullptr) GTEST_SKIP() << "SANDIKAR_SHOTS names no folder";
-  for (const bool big : {false, true}) {
-    if (big) {
-      fill_big();
+  const bool big = GetParam();
+  if (big) {
+    fill_big();
+  } else {
+    stakeholder_map::application::create_sample_project(service);
+  }
+  auto& w = open_window();
+  for (const bool smallest : {true, false}) {
+    if (smallest) {
+      shrink_to_the_minimum();
     } else {
-      stakeholder_map::application::create_sample_project(service);
+      tk().call("wm", "geometry", ".", "1100x720");
+      ASSERT_TRUE(pump_until([&] { return query("width", ".") == 1100; }));
     }
-    auto& w = open_window();
-    for (const bool smallest : {true, false}) {
-      if (smallest) {
-        shrink_to_the_minimum();
-      } else {
-        tk().call("wm", "geometry", ".", "1100x720");
-        ASSERT_TRUE(pump_until([&] { return query("width", ".") == 1100; }));
-      }
-      for (const char* theme : {"terang", "gelap"}) {
-        w.set_theme(theme);
-        for (const char* page : {"dashboard", "list", "matrix"}) {
-          w.navigate(page);
-          w.detail().show(service.get_stakeholders()[1]);
-          pump_for(100);
-          screenshot(std::string(folder) + "/fit-" + (big ? "10000-" : "sample-") +
-                     (smallest ? "min-" : "default-") + theme + "-" + page + ".png");
-        }
+    for (const char* theme : {"terang", "gelap"}) {
+      w.set_theme(theme);
+      for (const char* page : {"dashboard", "list", "matrix"}) {
+        w.navigate(page);
+        w.detail().show(service.get_stakeholders()[1]);
+        pump_for(100);
+        screenshot(std::string(folder) + "/fit-" + (big ? "10000-" : "sample-") +
+                   (smallest ? "min-" : "default-") + theme + "-" + page + ".png");
       }
     }
-    window.reset();
-    pump();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(SampleAndTenThousand, PageShowcase, ::testing::Bool());
 
 }  // namespace
