@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 
 #include "stakeholder_map/application/path_suffix.hpp"
+#include "stakeholder_map/domain/entities.hpp"
 #include "stakeholder_map/domain/exceptions.hpp"
 #include "stakeholder_map/domain/text.hpp"
 #include "stakeholder_map/infrastructure/json_number_literals.hpp"
@@ -101,6 +103,27 @@ std::string_view encode(std::string_view text, std::string& converted, const std
   return converted;
 }
 
+// Edit, delete and selection find a stakeholder by its id, and so reach only
+// the first of several that share one: every stakeholder whose id repeats an
+// earlier one's gets a fresh id, unlike any id in the project; the first
+// keeps its own. Returns how many were renewed.
+std::size_t renew_repeated_ids(domain::Project& project) {
+  std::unordered_set<std::string> taken;
+  for (const auto& stakeholder : project.stakeholders) taken.insert(stakeholder->id);
+  std::unordered_set<std::string> met;
+  std::size_t renewed = 0;
+  for (const auto& stakeholder : project.stakeholders) {
+    if (met.insert(stakeholder->id).second) continue;
+    std::string fresh;
+    do {
+      fresh = domain::new_id();
+    } while (!taken.insert(fresh).second);
+    stakeholder->id = std::move(fresh);
+    ++renewed;
+  }
+  return renewed;
+}
+
 }  // namespace
 
 JsonProjectRepository::JsonProjectRepository(std::string encoding)
@@ -139,6 +162,10 @@ domain::Project JsonProjectRepository::load(const fs::path& source) {
   if (parsed.error()) broken_json(source, simdjson::error_message(parsed.error()));
 
   domain::Project project = project_from_dict(parsed.value_unsafe());
+  if (const std::size_t renewed = renew_repeated_ids(project)) {
+    logger.warning("%d stakeholder di %s memakai id stakeholder sebelumnya; masing-masing diberi id baru.",
+                   renewed, source);
+  }
   logger.info("Proyek '%s' dimuat dari %s", project.name, source);
   return project;
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "stakeholder_map/application/services/project_service.hpp"
 #include "stakeholder_map/domain/exceptions.hpp"
 #include "stakeholder_map/infrastructure/mappers.hpp"
 #include "support/child_process.hpp"
@@ -291,6 +293,71 @@ TEST_F(JsonProjectRepositoryTest, BrokenJsonCarriesTheParseErrorAsItsCause) {
   } catch (const domain::DomainError& error) {
     EXPECT_THROW(std::rethrow_if_nested(error), std::runtime_error);
   }
+}
+
+// A file whose stakeholders share ids: "Kembar Satu", "Kembar Dua" and
+// "Kembar Tiga" are all "dup", "Sendiri" is "solo".
+const fs::path kRepeatedIds = sandikar_test::data_file("project_repeated_ids.smap.json");
+
+bool looks_generated(const std::string& id) {
+  return id.size() == 32 && std::all_of(id.begin(), id.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
+}
+
+TEST_F(JsonProjectRepositoryTest, AStakeholderRepeatingAnEarlierIdGetsAFreshOneAndNothingElseChanges) {
+  const domain::Project project = repository_.load(kRepeatedIds);
+  ASSERT_EQ(project.stakeholders.size(), 4u);
+  const auto& twins = project.stakeholders;
+  EXPECT_EQ(twins[0]->id, "dup");
+  EXPECT_EQ(twins[2]->id, "solo");
+  EXPECT_TRUE(looks_generated(twins[1]->id)) << twins[1]->id;
+  EXPECT_TRUE(looks_generated(twins[3]->id)) << twins[3]->id;
+  EXPECT_NE(twins[1]->id, twins[3]->id);
+
+  // The saved file is the original with only the repeated ids replaced.
+  std::string expected = read_bytes(kRepeatedIds);
+  const std::string repeated = "\"id\": \"dup\"";
+  std::size_t at = expected.find(repeated);
+  for (const std::size_t renewed : {1u, 3u}) {
+    at = expected.find(repeated, at + repeated.size());
+    ASSERT_NE(at, std::string::npos);
+    expected.replace(at, repeated.size(), "\"id\": \"" + twins[renewed]->id + "\"");
+  }
+  EXPECT_EQ(read_bytes(repository_.save(project, folder_ / "kembar.smap.json")), expected);
+}
+
+TEST_F(JsonProjectRepositoryTest, RepeatedIdsAreReportedInOneWarningWithTheirCount) {
+  const sandikar_test::LogCapture capture;
+  repository_.load(kRepeatedIds);
+  const auto records = capture.records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].level, utils::LogLevel::WARNING);
+  EXPECT_EQ(records[0].message, "2 stakeholder di " + kRepeatedIds.string() +
+                                    " memakai id stakeholder sebelumnya; masing-masing diberi id baru.");
+  EXPECT_EQ(records[1].level, utils::LogLevel::INFO);
+}
+
+TEST_F(JsonProjectRepositoryTest, EditingAndDeletingOneTwinReachesOnlyThatOne) {
+  const fs::path path = folder_ / "kembar.smap.json";
+  write_bytes(path, read_bytes(kRepeatedIds));
+  application::ProjectService service(std::make_shared<JsonProjectRepository>());
+  service.open_project(path);
+  const auto names = [&] {
+    std::vector<std::string> result;
+    for (const auto& stakeholder : service.get_stakeholders()) result.push_back(stakeholder->name);
+    return result;
+  };
+
+  const auto found = service.search("Kembar Dua");
+  ASSERT_EQ(found.size(), 1u);
+  service.update_stakeholder(found[0]->id, {.name = "Kembar Dua Baru"});
+  EXPECT_EQ(names(), (std::vector<std::string>{"Kembar Satu", "Kembar Dua Baru", "Sendiri", "Kembar Tiga"}));
+
+  service.remove_stakeholder(found[0]->id);
+  service.save_project();
+  service.open_project(path);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Kembar Satu", "Sendiri", "Kembar Tiga"}));
 }
 
 }  // namespace
