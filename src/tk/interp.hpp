@@ -82,6 +82,7 @@ class Interp {
   //   int width = tk.call("winfo", "width", ".l").to_int();
   template <class... Words>
   Obj call(const Words&... words) {
+    require_tcl_thread();
     const Obj objs[] = {Obj(words)...};
     return call_words(objs);
   }
@@ -225,9 +226,11 @@ class Interp {
   friend class detail::RunningScope;
 
   // Throws std::logic_error on any thread but the one that made *this.
+  // Called before any Tcl object is made: making one is itself a use of Tcl,
+  // and leaves Tcl's per-thread data behind in the worker.
   void require_tcl_thread() const;
   Handle adopt(std::shared_ptr<detail::Slot> slot, std::string_view owner_window);
-  Handle adopt_binding(std::vector<Obj> target, std::string_view sequence,
+  Handle adopt_binding(std::vector<std::string_view> target, std::string_view sequence,
                        std::vector<std::string> fields, std::function<void(const Args&)> fn,
                        bool append, bool stop, std::string_view tie_window);
   void adopt_owned(std::string_view path, std::shared_ptr<void> object, const void* address);

@@ -318,10 +318,11 @@ Handle Interp::value_command(std::function<Obj(const Args&)> fn, std::string_vie
                owner_window);
 }
 
-Handle Interp::adopt_binding(std::vector<Obj> target, std::string_view sequence,
+Handle Interp::adopt_binding(std::vector<std::string_view> target, std::string_view sequence,
                              std::vector<std::string> fields,
                              std::function<void(const Args&)> fn, bool append, bool stop,
                              std::string_view tie_window) {
+  require_tcl_thread();
   for (const std::string& field : fields) check_field(field);
   auto slot = std::make_shared<BindingSlot>(
       *this, unique_name("bind"),
@@ -329,7 +330,7 @@ Handle Interp::adopt_binding(std::vector<Obj> target, std::string_view sequence,
         fn(args);
         return Obj();
       },
-      std::move(target), std::string(sequence));
+      std::vector<Obj>(target.begin(), target.end()), std::string(sequence));
   Handle handle = adopt(slot, tie_window);
   fields.insert(fields.begin(), slot->name());
   slot->install(Obj(fields).str() + (stop ? "; break" : ""), append);

@@ -66,8 +66,10 @@ TEST_F(MailboxTest, CallingTclFromAWorkerThrows) {
 
 TEST_F(MailboxTest, VariablesAndRegistrationsFromAWorkerThrow) {
   tk::Variable text(tk(), "kept");
+  // Made here: making a Tcl object in the worker would itself use Tcl there.
+  const tk::Obj worker_text("worker");
   const std::vector<std::pair<std::string, std::function<void()>>> uses{
-      {"set", [&] { text.set("worker"); }},
+      {"set", [&] { text.set(worker_text); }},
       {"get", [&] { (void)text.get(); }},
       {"command", [&] { (void)tk().command([] {}); }},
       {"bind", [&] { (void)tk().bind(".", "<<Never>>", [] {}); }},
