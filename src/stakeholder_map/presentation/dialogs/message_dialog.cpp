@@ -116,7 +116,8 @@ void MessageDialog::show(std::string_view parent, const MessageDialogOptions& op
   tk.call("wm", "resizable", path_, 0, 0);
   tk.call("wm", "transient", path_, tk.call("winfo", "toplevel", parent));
   build(options);
-  move_over(tk, path_, parent);
+  // Whatever the parent's place, the box and its buttons stay in reach.
+  move_over(tk, path_, parent, place_over, std::nullopt, ScreenEdges::kept);
   tk.grab_when_viewable(path_);
   // Without a window manager nobody hands a new window the focus; take it so
   // that Enter and Escape reach the box wherever it runs, and give it back

@@ -14,6 +14,11 @@ ScreenPoint place_over(const ScreenBox& reference, int width, int height) {
           reference.y + std::max(0, (reference.height - height) / 3)};
 }
 
+ScreenPoint keep_on_screen(ScreenPoint at, WindowSize size, WindowSize screen) {
+  return {std::max(0, std::min(at.x, screen.width - size.width)),
+          std::max(0, std::min(at.y, screen.height - size.height))};
+}
+
 namespace {
 
 // Places one new window from the idle queue. The geometry managers
@@ -24,12 +29,13 @@ namespace {
 class Placement : public std::enable_shared_from_this<Placement> {
  public:
   Placement(tk::Interp& tk, std::string window, std::string reference, PlacementRule rule,
-            std::optional<WindowSize> size)
+            std::optional<WindowSize> size, ScreenEdges edges)
       : tk_(tk),
         window_(std::move(window)),
         reference_(std::move(reference)),
         rule_(rule),
-        size_(size) {}
+        size_(size),
+        edges_(edges) {}
 
   void next_pass() {
     pass_ = tk_.after_idle([self = shared_from_this()] { self->on_idle(); }, window_);
@@ -70,7 +76,10 @@ class Placement : public std::enable_shared_from_this<Placement> {
                         query("width", reference_), query("height", reference_)};
     const WindowSize size =
         size_.value_or(WindowSize{query("reqwidth", window_), query("reqheight", window_)});
-    const ScreenPoint at = rule_(box, size.width, size.height);
+    ScreenPoint at = rule_(box, size.width, size.height);
+    if (edges_ == ScreenEdges::kept) {
+      at = keep_on_screen(at, size, {query("screenwidth", window_), query("screenheight", window_)});
+    }
     // Appended in place: GCC 12 warns (falsely) on chained string sums.
     std::string where = "+";
     where += std::to_string(at.x);
@@ -84,6 +93,7 @@ class Placement : public std::enable_shared_from_this<Placement> {
   std::string reference_;
   PlacementRule rule_;
   std::optional<WindowSize> size_;
+  ScreenEdges edges_;
   bool settled_once_ = false;
   std::vector<int> last_requested_;
   tk::Handle pass_;
@@ -92,8 +102,8 @@ class Placement : public std::enable_shared_from_this<Placement> {
 }  // namespace
 
 void move_over(tk::Interp& tk, std::string_view window, std::string_view reference,
-               PlacementRule rule, std::optional<WindowSize> size) {
-  std::make_shared<Placement>(tk, std::string(window), std::string(reference), rule, size)
+               PlacementRule rule, std::optional<WindowSize> size, ScreenEdges edges) {
+  std::make_shared<Placement>(tk, std::string(window), std::string(reference), rule, size, edges)
       ->next_pass();
 }
 

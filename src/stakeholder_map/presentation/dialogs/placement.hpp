@@ -29,17 +29,27 @@ struct WindowSize {
   int width = 0, height = 0;
 };
 
+// `at` moved as little as needed for a window of `size` to lie on a screen
+// of `screen`; a window larger than the screen keeps its top-left corner on
+// it, so its title and first lines stay in reach.
+ScreenPoint keep_on_screen(ScreenPoint at, WindowSize size, WindowSize screen);
+
 // A rule that places a window of the given size over a reference box.
 using PlacementRule = ScreenPoint (*)(const ScreenBox& reference, int width, int height);
+
+// Whether the place a rule gives is then kept on the screen (keep_on_screen).
+enum class ScreenEdges { ignored, kept };
 
 // Moves the toplevel `window` to its place over the widget `reference`, by
 // `rule`, from the idle queue once its layout has settled, so the caller's
 // command is never interrupted by other idle work (no "update idletasks").
 // `size` is the window's fixed size when it has one (a window given a
 // geometry); without it the window's requested size is used. Only the
-// location is set. A window that cannot be placed is destroyed, so no modal
-// box stays somewhere the user cannot find it.
+// location is set; with `edges` kept, on the screen. A window that cannot
+// be placed is destroyed, so no modal box stays somewhere the user cannot
+// find it.
 void move_over(tk::Interp& tk, std::string_view window, std::string_view reference,
-               PlacementRule rule = place_over, std::optional<WindowSize> size = std::nullopt);
+               PlacementRule rule = place_over, std::optional<WindowSize> size = std::nullopt,
+               ScreenEdges edges = ScreenEdges::ignored);
 
 }  // namespace stakeholder_map::presentation::dialogs

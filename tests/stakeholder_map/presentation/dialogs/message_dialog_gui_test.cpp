@@ -341,6 +341,28 @@ TEST_F(MessageDialogTest, PlacedCentredAndAThirdDownOverItsParent) {
   EXPECT_GT(y, py);
 }
 
+// A main window dragged down past the screen's edge: the box over it still
+// shows whole, its button in reach.
+TEST_F(MessageDialogTest, BoxOverAWindowReachingOffTheScreenStaysOnIt) {
+  const int screen_width = tk().call("winfo", "screenwidth", ".").to_int();
+  const int screen_height = tk().call("winfo", "screenheight", ".").to_int();
+  tk().call("wm", "geometry", ".",
+            "1000x700+" + std::to_string(screen_width - 300) + "+" + std::to_string(screen_height - 150));
+  ASSERT_TRUE(pump_until([&] {
+    return tk().call("winfo", "rooty", ".").to_int() == screen_height - 150;
+  }));
+  int right = 0, bottom = 0;
+  when_shown([&](const std::string& path) {
+    right = tk().call("winfo", "rootx", path).to_int() + tk().call("winfo", "width", path).to_int();
+    bottom = tk().call("winfo", "rooty", path).to_int() + tk().call("winfo", "height", path).to_int();
+    key(path, "Escape");
+  });
+  show_error(".", theme_, "Gagal menyimpan", "Berkas tidak dapat ditulis.");
+  EXPECT_GT(right, 0);
+  EXPECT_LE(right, screen_width);
+  EXPECT_LE(bottom, screen_height);
+}
+
 TEST_F(MessageDialogTest, ParentDestroyedDuringTheWait) {
   tk().call("toplevel", ".form");
   pump();
