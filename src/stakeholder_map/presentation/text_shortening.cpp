@@ -33,13 +33,6 @@ bool longer_than(std::string_view valid, std::size_t characters) {
   return prefix_bytes(valid, characters) < valid.size();
 }
 
-// `text` itself when it is valid UTF-8, else its repaired copy in `repaired`.
-std::string_view valid_utf8(std::string_view text, std::string& repaired) {
-  if (g_utf8_validate_len(text.data(), text.size(), nullptr)) return text;
-  repaired = domain::make_valid_utf8(text);
-  return repaired;
-}
-
 // The beginning of valid UTF-8 with "…", `max_characters` characters in
 // all: as much of it as fits before the "…".
 std::string beginning_with_ellipsis(std::string_view valid, std::size_t max_characters) {
@@ -65,16 +58,14 @@ std::string_view first_lines(std::string_view valid, std::size_t max_lines) {
 }  // namespace
 
 std::string shorten_end(std::string_view text, std::size_t max_characters) {
-  std::string repaired;
-  const std::string_view valid = valid_utf8(text, repaired);
-  if (!longer_than(valid, max_characters)) return std::string(valid);
+  std::string valid = domain::make_valid_utf8(text);
+  if (!longer_than(valid, max_characters)) return valid;
   return beginning_with_ellipsis(valid, max_characters);
 }
 
 std::string shorten_middle(std::string_view text, std::size_t max_characters) {
-  std::string repaired;
-  const std::string_view valid = valid_utf8(text, repaired);
-  if (!longer_than(valid, max_characters)) return std::string(valid);
+  std::string valid = domain::make_valid_utf8(text);
+  if (!longer_than(valid, max_characters)) return valid;
   if (max_characters == 0) return {};
   // A third for the beginning, the rest for the end, where a path's file
   // name is.
@@ -89,8 +80,7 @@ std::string shorten_middle(std::string_view text, std::size_t max_characters) {
 
 std::string shorten_lines(std::string_view text, std::size_t max_lines,
                           std::size_t max_characters) {
-  std::string repaired;
-  const std::string_view valid = valid_utf8(text, repaired);
+  const std::string valid = domain::make_valid_utf8(text);
   const std::string_view lines = first_lines(valid, max_lines);
   if (lines.size() == valid.size()) return shorten_end(lines, max_characters);
   return beginning_with_ellipsis(lines, max_characters);
