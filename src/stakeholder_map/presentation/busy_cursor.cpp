@@ -1,6 +1,18 @@
 #include "stakeholder_map/presentation/busy_cursor.hpp"
 
+#include "stakeholder_map/utils/logging_config.hpp"
+
 namespace stakeholder_map::presentation {
+
+namespace {
+
+// The cursor is only a sign: Tk refusing it must not stop the work it marks.
+void log_refusal(const tk::Error& error) {
+  utils::get_logger("stakeholder_map.presentation.busy_cursor")
+      .warning("Kursor sibuk tidak dapat diatur: %s", error.what());
+}
+
+}  // namespace
 
 BusyCursor::BusyCursor(tk::Interp& tk) : tk_(tk) {
   try {
@@ -10,6 +22,9 @@ BusyCursor::BusyCursor(tk::Interp& tk) : tk_(tk) {
       held_.push_back(window);
     }
     tk_.sync_display();
+  } catch (const tk::Error& error) {
+    log_refusal(error);
+    release();
   } catch (...) {
     release();
     throw;
@@ -22,8 +37,8 @@ void BusyCursor::release() noexcept {
   for (const std::string& window : held_) {
     try {
       if (tk_.exists(window)) tk_.call("tk", "busy", "forget", window);
-    } catch (const tk::Error&) {
-      // The window is on its way out with the interpreter.
+    } catch (const tk::Error& error) {
+      log_refusal(error);
     }
   }
   held_.clear();

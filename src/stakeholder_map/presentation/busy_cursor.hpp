@@ -14,7 +14,8 @@ namespace stakeholder_map::presentation {
 // For as long as it lives, every shown window of the program shows the busy
 // cursor and takes no pointer input ("tk busy"); it is shown at once, not at
 // the next turn of the event loop. Going, whichever way the work ends, it
-// gives the windows back.
+// gives the windows back. A cursor Tk refuses is logged and passed over:
+// the work goes ahead without the sign.
 class BusyCursor {
  public:
   explicit BusyCursor(tk::Interp& tk);

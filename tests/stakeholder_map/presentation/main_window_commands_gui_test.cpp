@@ -418,6 +418,23 @@ TEST_F(BusyCursorTest, AFailedFileCommandGivesTheWindowBackBeforeItsErrorBox) {
   EXPECT_TRUE(busy_while_asking.empty());
 }
 
+// A Tk that refuses the busy cursor: the command does its work all the same.
+TEST_F(BusyCursorTest, AFileCommandGoesAheadWhenTkRefusesTheBusyCursor) {
+  window->command_load_sample();
+  tk().call("rename", "::tk", "::real_tk");
+  tk().call("proc", "::tk", "args",
+            "if {[lrange $args 0 1] eq {busy hold}} { error {no busy cursor} }\n"
+            "::real_tk {*}$args");
+  sandikar_test::LogCapture log;
+  prompts->file_answers = {"/contoh.smap.json"};
+  window->command_save_as();
+  EXPECT_EQ(prompts->titles(), (Titles{"Data contoh dimuat", "Simpan Proyek Sebagai"}));
+  EXPECT_TRUE(repository->files.contains("/contoh.smap.json"));
+  EXPECT_TRUE(busy().empty());
+  ASSERT_EQ(log.messages().size(), 1u);
+  EXPECT_NE(log.messages()[0].find("no busy cursor"), std::string::npos);
+}
+
 // ---------------------------------------------------------------- a default folder that cannot be made
 
 TEST_F(CommandsTest, EveryFileDialogOpensInTheHomeFolderWhenTheDefaultFolderCannotBeMade) {
