@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <thread>
 
 #include "stakeholder_map/domain/secure_random.hpp"
 #include "stakeholder_map/utils/atomic_file.hpp"
@@ -42,18 +44,25 @@ std::mutex& usage_state_lock() {
 // The lock file's exclusive lock, held while this lives: two copies of the
 // program started together each read, change and rewrite the state, and the
 // process lock above holds within one process only. A lock file that cannot
-// be had, or is no regular file, leaves the change to the process lock, as
-// any failure of this best-effort file is passed over.
+// be had, is no regular file, or stays locked past a short wait (a stuck
+// copy of the program must not hold this one's start) leaves the change to
+// the process lock, as any failure of this best-effort file is passed over.
 class UsageStateFileLock {
  public:
   UsageStateFileLock() : file_(open_lock_file()) {
     struct stat info {};
     if (file_.get() < 0 || ::fstat(file_.get(), &info) != 0 || !S_ISREG(info.st_mode)) return;
-    while (::flock(file_.get(), LOCK_EX) != 0 && errno == EINTR) {
+    const auto give_up = std::chrono::steady_clock::now() + LOCK_PATIENCE;
+    while (::flock(file_.get(), LOCK_EX | LOCK_NB) != 0 && (errno == EINTR || errno == EWOULDBLOCK) &&
+           std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(LOCK_RETRY_PAUSE);
     }
   }
 
  private:
+  static constexpr std::chrono::seconds LOCK_PATIENCE{2};
+  static constexpr std::chrono::milliseconds LOCK_RETRY_PAUSE{20};
+
   // O_NONBLOCK: a FIFO put there must not hold the start.
   static int open_lock_file() {
     try {

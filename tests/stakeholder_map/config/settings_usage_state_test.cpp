@@ -1,5 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <optional>
 #include <regex>
 #include <set>
@@ -344,6 +347,33 @@ TEST_F(UsageState, TwoProcessesCountingAtOnceLoseNothing) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   }
   EXPECT_EQ(content(), before + R"("installed": true, "uses": )" + std::to_string(2 * rounds) + after);
+}
+
+// A copy of the program stuck while holding the lock file: this one still
+// counts its start, under its own process lock.
+TEST_F(UsageState, ALockFileHeldForeverDoesNotHoldTheChange) {
+  fs::create_directories(file().parent_path());
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    const int lock = ::open((file().parent_path() / ".usage_ping.lock").c_str(), O_RDONLY | O_CREAT, 0600);
+    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) ::_exit(1);
+    (void)!::write(ready[1], "x", 1);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the holder could not lock";
+  ::close(ready[0]);
+  auto change = std::async(std::launch::async, [this] { settings_.record_use(); });
+  const bool returned = change.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  ::kill(holder, SIGKILL);  // frees a change still waiting, so the test ends either way
+  ::waitpid(holder, nullptr, 0);
+  change.get();
+  EXPECT_TRUE(returned);
+  EXPECT_EQ(settings_.pending_count(), 1);
 }
 
 TEST(UsageStateHelpers, TodayIsTheLocalDate) {
