@@ -13,9 +13,10 @@ namespace {
 constexpr std::string_view BLANKS = " \t\n\v\f\r";
 constexpr std::string_view NAME_SEPARATOR = ", ";
 
-// Every visible character is at least a pixel wide, so no more characters
-// than pixels can show: longer texts are cut to that first, which keeps
-// the cost of a huge text that of a short one.
+// No more characters than pixels can show, taking each as at least a pixel
+// wide: a safe approximation (zero-width marks exist, and a text of nothing
+// else is cut short of what would show), which keeps the cost of a huge
+// text that of a short one.
 std::size_t character_budget(int width, std::size_t lines) {
   return static_cast<std::size_t>(std::max(width, 0)) * std::max<std::size_t>(lines, 1) + 1;
 }
@@ -24,11 +25,6 @@ std::size_t character_count(std::string_view valid) {
   return static_cast<std::size_t>(g_utf8_strlen(valid.data(), static_cast<gssize>(valid.size())));
 }
 
-// The first `characters` characters of valid UTF-8.
-std::string_view first_characters(std::string_view valid, std::size_t characters) {
-  const char* end = g_utf8_offset_to_pointer(valid.data(), static_cast<glong>(characters));
-  return valid.substr(0, static_cast<std::size_t>(end - valid.data()));
-}
 
 // Valid UTF-8 of at most the budget's characters, with every line break
 // and tab as a blank: the lines made here are the only ones shown.
@@ -39,18 +35,20 @@ std::string prepared(std::string_view text, int width, std::size_t lines) {
   return flat;
 }
 
-// The most characters of a word, at least one, that fit `width` alone.
-std::size_t fitting_prefix_bytes(std::string_view word, int width, const TextWidth& measure) {
-  std::size_t low = 1, high = character_count(word);
-  while (low < high) {
-    const std::size_t middle = (low + high + 1) / 2;
-    if (measure(first_characters(word, middle)) <= width) {
-      low = middle;
+// The byte length of the longest beginning of valid UTF-8, of `fewest` to
+// `most` characters, that fits `width` with `suffix` after it; `fewest`
+// when none does. A longer beginning is never narrower, so halving finds it.
+std::size_t fitting_beginning_bytes(std::string_view valid, std::size_t fewest, std::size_t most,
+                                    std::string_view suffix, int width, const TextWidth& measure) {
+  while (fewest < most) {
+    const std::size_t middle = (fewest + most + 1) / 2;
+    if (measure(std::string(valid.substr(0, prefix_bytes(valid, middle))) + std::string(suffix)) <= width) {
+      fewest = middle;
     } else {
-      high = middle - 1;
+      most = middle - 1;
     }
   }
-  return first_characters(word, low).size();
+  return prefix_bytes(valid, fewest);
 }
 
 // A greedy wrap that stops after `max_lines` lines. `complete` tells
@@ -92,7 +90,7 @@ Wrap wrap(std::string_view text, int width, std::size_t max_lines, const TextWid
       continue;
     }
     // A word too wide for a line of its own is cut where the line ends.
-    const std::size_t cut = fitting_prefix_bytes(word, width, measure);
+    const std::size_t cut = fitting_beginning_bytes(word, 1, character_count(word), "", width, measure);
     line_start = at;
     line = std::string(word.substr(0, cut));
     at += cut;
@@ -127,20 +125,8 @@ std::string fit_width(std::string_view text, int width, const TextWidth& measure
   // Already cut to the budget, the text may end with "…" itself.
   const std::string valid = shorten_end(text, character_budget(width, 1));
   if (valid.empty() || measure(valid) <= width) return valid;
-  // The longest beginning that fits with the ellipsis after it.
-  std::size_t low = 0, high = character_count(valid) - 1;
-  const auto with_ellipsis = [&](std::size_t characters) {
-    return std::string(first_characters(valid, characters)) + std::string(ELLIPSIS);
-  };
-  while (low < high) {
-    const std::size_t middle = (low + high + 1) / 2;
-    if (measure(with_ellipsis(middle)) <= width) {
-      low = middle;
-    } else {
-      high = middle - 1;
-    }
-  }
-  return with_ellipsis(low);
+  const std::size_t kept = fitting_beginning_bytes(valid, 0, character_count(valid) - 1, ELLIPSIS, width, measure);
+  return valid.substr(0, kept) + std::string(ELLIPSIS);
 }
 
 std::vector<std::string> fit_lines(std::string_view text, int width, std::size_t max_lines,

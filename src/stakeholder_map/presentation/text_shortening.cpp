@@ -7,16 +7,6 @@
 namespace stakeholder_map::presentation {
 namespace {
 
-// The byte length of the first `characters` characters of valid UTF-8, or
-// the whole length when it has fewer. NULs count as characters.
-std::size_t prefix_bytes(std::string_view valid, std::size_t characters) {
-  const char* const begin = valid.data();
-  const char* const end = begin + valid.size();
-  const char* at = begin;
-  for (; characters > 0 && at < end; --characters) at = g_utf8_next_char(at);
-  return static_cast<std::size_t>(at - begin);
-}
-
 // The byte length of the last `characters` characters of valid UTF-8, or
 // the whole length when it has fewer.
 std::size_t suffix_bytes(std::string_view valid, std::size_t characters) {
@@ -56,6 +46,14 @@ std::string_view first_lines(std::string_view valid, std::size_t max_lines) {
 }
 
 }  // namespace
+
+std::size_t prefix_bytes(std::string_view valid, std::size_t characters) {
+  const char* const begin = valid.data();
+  const char* const end = begin + valid.size();
+  const char* at = begin;
+  for (; characters > 0 && at < end; --characters) at = g_utf8_next_char(at);
+  return static_cast<std::size_t>(at - begin);
+}
 
 std::string shorten_end(std::string_view text, std::size_t max_characters) {
   std::string valid = domain::make_valid_utf8(text);

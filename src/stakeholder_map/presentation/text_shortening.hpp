@@ -4,7 +4,8 @@
 // such text grow with it, and X refuses (ending the program) a window past
 // 32,767 px, so a widget showing text of unknown length shows a bounded part
 // of it: its beginning with "…", or for a path its beginning and end around
-// "…". Budgets count characters, never bytes: a character is never split,
+// "…". Budgets count characters (Unicode code points), never bytes: a code
+// point is never split, though a combining mark may part from its base,
 // and the result is always valid UTF-8 (malformed input is repaired first).
 
 #include <cstddef>
@@ -14,6 +15,10 @@
 namespace stakeholder_map::presentation {
 
 inline constexpr std::string_view ELLIPSIS = "\u2026";
+
+// The byte length of the first `characters` characters of valid UTF-8, or
+// the whole length when it has fewer. NULs count as characters.
+std::size_t prefix_bytes(std::string_view valid, std::size_t characters);
 
 // The text when it has at most `max_characters` characters, else its
 // beginning followed by "…", `max_characters` characters in all.
