@@ -5,13 +5,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "stakeholder_map/config/constants.hpp"
 #include "support/http_test_server.hpp"
@@ -26,6 +24,7 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
+using sandikar_test::eventually;
 using sandikar_test::ProgramStart;
 using sandikar_test::RunningProgram;
 using sandikar_test::X11Windows;
@@ -50,16 +49,6 @@ int open_and_close(RunningProgram& program, sandikar_test::TopLevelWindow* seen 
 // Far beyond the moment the program needs to end, and far below the time a
 // stalled lookup or server holds: an exit that waits for them fails.
 constexpr int kExitBoundMs = 10000;
-
-// Polls `condition` until it holds or timeout_ms have passed; returns whether it holds.
-bool eventually(const std::function<bool()>& condition, int timeout_ms) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
 
 // The program runs with a home and data folder of its own, seen before: the
 // first-run About and the donation reminder stay away, and nothing is

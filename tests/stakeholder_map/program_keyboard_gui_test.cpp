@@ -4,12 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "stakeholder_map/domain/entities.hpp"
 #include "stakeholder_map/infrastructure/exporters.hpp"
@@ -34,16 +32,6 @@ std::string bytes_of(const std::filesystem::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-template <class Condition>
-bool wait_until(Condition condition) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
 }
 
 class ProgramKeyboardTest : public ::testing::Test {
@@ -146,11 +134,11 @@ TEST_F(ProgramKeyboardTest, OpenAddSaveExportCloseAndReopen) {
   press("shift+End");
   type_text(exported.string());
   press("Return");
-  ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(exported); }));
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(exported); }, kTimeoutMs));
   focus_window(main_window);
   const std::filesystem::path expected = home.path() / "expected.csv";
   infra::CsvExporter().export_to(saved.stakeholders, expected);
-  ASSERT_TRUE(wait_until([&] { return bytes_of(exported) == bytes_of(expected); }));
+  ASSERT_TRUE(eventually([&] { return bytes_of(exported) == bytes_of(expected); }, kTimeoutMs));
 
   display.request_close(main_window);
   ASSERT_EQ(program->wait_exit(kTimeoutMs), 0);

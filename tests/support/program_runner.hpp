@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -35,5 +36,9 @@ class RunningProgram {
   std::optional<int> exit_code_;
   std::filesystem::path error_file_;
 };
+
+// Polls `condition` until it holds or timeout_ms have passed; returns
+// whether it holds. For what another process does in its own time.
+bool eventually(const std::function<bool()>& condition, int timeout_ms);
 
 }  // namespace sandikar_test
