@@ -253,6 +253,16 @@ void add_names(std::vector<CanvasItem>& out, const std::vector<Cell>& cells,
   }
 }
 
+// ---- hover card --------------------------------------------------------------
+
+// What the hover card adds to its labels' width: the body's padding on
+// either side, then the ring on either side.
+constexpr int HOVER_CARD_SIDE_PADDING = 12;
+constexpr int HOVER_CARD_RING = 1;
+constexpr int HOVER_CARD_FRAME_WIDTH = 2 * HOVER_CARD_SIDE_PADDING + 2 * HOVER_CARD_RING;
+// The least room the card keeps from the screen's edges.
+constexpr int HOVER_CARD_SCREEN_MARGIN = 8;
+
 }  // namespace
 
 std::array<int, 3> _hex_to_rgb(std::string_view value) {
@@ -372,19 +382,18 @@ PixelSize hover_card_size(const HoverCardLabels& l) {
     body_height += l.organization->height;
   }
   // Body padding, then the accent strip, then the ring.
-  return {body_width + 2 * 12 + 2, body_height + 8 + 10 + 3 + 2};
+  return {body_width + HOVER_CARD_FRAME_WIDTH, body_height + 8 + 10 + 3 + 2 * HOVER_CARD_RING};
 }
 
 int hover_card_label_room(int screen_w) {
-  // The ring and the body's padding, as in hover_card_size.
-  return screen_w - 2 * 8 - (2 * 12 + 2);
+  return screen_w - 2 * HOVER_CARD_SCREEN_MARGIN - HOVER_CARD_FRAME_WIDTH;
 }
 
 ScreenPoint hover_card_position(int x_root, int y_root, int w, int h, int screen_w, int screen_h) {
   int x = x_root + 16;
   int y = y_root + 16;
-  if (x + w > screen_w - 8) x = x_root - w - 12;
-  if (y + h > screen_h - 8) y = y_root - h - 12;
+  if (x + w > screen_w - HOVER_CARD_SCREEN_MARGIN) x = x_root - w - 12;
+  if (y + h > screen_h - HOVER_CARD_SCREEN_MARGIN) y = y_root - h - 12;
   return {std::max(0, x), std::max(0, y)};
 }
 
