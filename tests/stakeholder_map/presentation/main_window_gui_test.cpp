@@ -36,6 +36,22 @@ class MainWindowLayoutTest : public MainWindowTest {
     }
     return titles;
   }
+  // Waits until `path` is shown and its place and size on the screen stay
+  // the same from one pass over the pending events to the next: the window
+  // manager and Tk's layout are done with it. Returns whether they are.
+  bool settled(const std::string& path) {
+    std::string last;
+    return pump_until([&] {
+      pump();
+      if (!tk().call("winfo", "viewable", path).to_bool()) return false;
+      const std::string now = tk().call("winfo", "geometry", path).str() + " " +
+                              tk().call("winfo", "rootx", path).str() + " " +
+                              tk().call("winfo", "rooty", path).str();
+      const bool same = now == last;
+      last = now;
+      return same;
+    });
+  }
   // A motion onto the top of the first bubble of the drawn matrix page
   // whose stakeholder id `wanted` accepts, clear of the names below it, then
   // waits for the card; returns the page (null when none is drawn). With
@@ -46,7 +62,7 @@ class MainWindowLayoutTest : public MainWindowTest {
     auto* matrix = dynamic_cast<MatrixView*>(w.cached_view("matrix"));
     if (!matrix || !pump_until([&] { return !matrix->bubble_items().empty(); })) return nullptr;
     // Screen coordinates hold once the window has settled.
-    pump_for(300);
+    if (!settled(matrix->canvas())) return nullptr;
     for (const auto& [item, owner] : matrix->bubble_items()) {
       if (!wanted(owner)) continue;
       const auto box = tk().call(matrix->canvas(), "bbox", item).to_list();
@@ -379,7 +395,7 @@ TEST_F(MainWindowLayoutTest, ShowcaseOfEveryPageInBothThemes) {
             w.cached_view("list"));
         list->select(service.get_stakeholders()[1]->id);
       }
-      pump_for(200);
+      ASSERT_TRUE(settled("."));
       EXPECT_EQ(w.active_key(), page);
       if (const char* folder = std::getenv("SANDIKAR_SHOTS")) {
         screenshot(std::string(folder) + "/main-" + theme + "-" + page + ".png");
@@ -408,8 +424,7 @@ TEST_F(MainWindowLayoutTest, ShowcaseOfTheMatrixHoverCard) {
     }, true);
     ASSERT_NE(matrix, nullptr);
     ASSERT_TRUE(matrix->tooltip());
-    ASSERT_TRUE(pump_until([&] { return tk().call("winfo", "viewable", *matrix->tooltip()).to_bool(); }));
-    pump_for(200);
+    ASSERT_TRUE(settled(*matrix->tooltip()));
   };
   const char* folder = std::getenv("SANDIKAR_SHOTS");
   for (const auto size : {config::WINDOW_MIN_SIZE, config::WINDOW_DEFAULT_SIZE}) {
