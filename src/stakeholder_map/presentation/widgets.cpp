@@ -22,6 +22,8 @@ constexpr int BAR_MIN_TRACK = 24;
 // in a narrow card.
 constexpr int VALUE_FONT_SIZE = 30;
 constexpr int VALUE_MIN_FONT_SIZE = 10;
+// A statistic card's title and hint wrap in lines of this many pixels.
+constexpr int CARD_TEXT_WRAP = 200;
 
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -344,13 +346,13 @@ StatCard::StatCard(std::string_view parent, const ThemeManager& theme, std::stri
   tk.call(icon, "create", "oval", 0, 0, 12, 12, "-fill", accent, "-outline", "");
   tk.call("pack", icon, "-anchor", "w");
   tk.call("label", caption_, "-text", title, "-background", bg_, "-foreground", c.muted, "-font",
-          ui_font(9), "-anchor", "w", "-justify", "left", "-wraplength", 200);
+          ui_font(9), "-anchor", "w", "-justify", "left", "-wraplength", CARD_TEXT_WRAP);
   tk.call("pack", caption_, "-fill", "x", "-pady", tk::list(6, 0));
   tk.call("label", value_, "-text", "\u2014", "-background", bg_, "-foreground", accent, "-font",
           ui_font(VALUE_FONT_SIZE, "bold"), "-anchor", "w");
   tk.call("pack", value_, "-fill", "x", "-pady", tk::list(4, 0));
   tk.call("label", hint_, "-text", "", "-background", bg_, "-foreground", c.muted, "-font",
-          ui_font(8), "-anchor", "w", "-justify", "left", "-wraplength", 200);
+          ui_font(8), "-anchor", "w", "-justify", "left", "-wraplength", CARD_TEXT_WRAP);
   tk.call("pack", hint_, "-fill", "x", "-pady", tk::list(2, 0));
   // Beside the card's own handler, which redraws it.
   refit_ = tk.bind(body_, "<Configure>", {"%w"}, [this](const tk::Args& width) {
@@ -360,6 +362,7 @@ StatCard::StatCard(std::string_view parent, const ThemeManager& theme, std::stri
 }
 
 void StatCard::set_value(std::string_view value, std::string_view hint) {
+  hint_text_ = hint;
   tk_.call(value_, "configure", "-text", value);
   tk_.call(hint_, "configure", "-text", hint);
   if (body_width_ > 0) fit_to(body_width_);
@@ -374,7 +377,13 @@ void StatCard::fit_to(int body_width) {
   const int text_width = text_room(tk_, value_, body_width);
   tk_.call(caption_, "configure", "-text", fit_width(title_, text_width, text_width_in(tk_, caption_)),
            "-wraplength", text_width);
-  tk_.call(hint_, "configure", "-wraplength", text_width);
+  // A card narrower than the wrap length has no room for its lines: there
+  // the hint would break inside words and make every card of the row
+  // taller, so it keeps one line, shortened.
+  const std::string hint = text_width < CARD_TEXT_WRAP
+                               ? fit_width(hint_text_, text_width, text_width_in(tk_, hint_))
+                               : hint_text_;
+  tk_.call(hint_, "configure", "-text", hint, "-wraplength", text_width);
   const std::string value = tk_.call(value_, "cget", "-text").str();
   const int size = fitting_font_size(VALUE_FONT_SIZE, VALUE_MIN_FONT_SIZE, text_width, [&](int size) {
     return tk_.call("font", "measure", ui_font(size, "bold"), "-displayof", value_, value).to_int();
@@ -433,12 +442,12 @@ void BarRow::set_value(long long value, long long total) {
 }
 
 void BarRow::fit_caption(int row_width) {
-  const std::string font = tk_.call(caption_, "cget", "-font").str();
-  const int char_width = tk_.call("font", "measure", font, "-displayof", caption_, "0").to_int();
+  const TextWidth caption_width = text_width_in(tk_, caption_);
+  const int char_width = caption_width("0");
   const int chars = bar_caption_chars(row_width, tk_.call("winfo", "reqwidth", value_).to_int(),
                                       char_width);
   tk_.call(caption_, "configure", "-width", chars, "-text",
-           fit_width(label_, chars * char_width, text_width_in(tk_, caption_)));
+           fit_width(label_, chars * char_width, caption_width));
 }
 
 // ------------------------------------------------------------- text widths

@@ -283,7 +283,8 @@ class StatCard : public RoundedCard {
 
   // Shows `value` in large type and `hint` below it; no hint clears the one
   // shown before. In a narrow card the value's type gets smaller so that
-  // the value stays whole, the title is shortened and the hint wraps.
+  // the value stays whole, the title is shortened, and so is the
+  // hint, kept to one line, when the card is narrower than its wrap length.
   void set_value(std::string_view value, std::string_view hint = {});
 
  private:
@@ -295,6 +296,8 @@ class StatCard : public RoundedCard {
   std::string caption_;
   std::string value_;
   std::string hint_;
+  // The hint as given; the label shows it shortened to the card's width.
+  std::string hint_text_;
   int body_width_ = 0;
   tk::Handle settled_redraw_;
   tk::Handle refit_;

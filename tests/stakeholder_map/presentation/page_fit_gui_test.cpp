@@ -36,6 +36,14 @@ class PageFitTest : public sandikar_test::MainWindowTest {
     }
   }
 
+  void fill(bool big) {
+    if (big) {
+      fill_big();
+    } else {
+      stakeholder_map::application::create_sample_project(service);
+    }
+  }
+
   int query(const char* what, const std::string& path) {
     return tk().call("winfo", what, path).to_int();
   }
@@ -60,7 +68,7 @@ class PageFitTest : public sandikar_test::MainWindowTest {
   void expect_inside_the_pages(const std::string& path, const std::string& what) {
     const std::string views = window->views_container();
     EXPECT_TRUE(query("ismapped", path)) << what;
-    EXPECT_LE(bottom(path), bottom(views)) << what;
+    EXPECT_LE(bottom(path), bottom(views)) << what << " " << path;
     EXPECT_LE(right(path), right(views)) << what;
   }
 };
@@ -85,17 +93,47 @@ TEST_F(PageFitTest, EveryPageKeepsItsControlsInsideTheSmallestWindow) {
   }
 }
 
-class PageShowcase : public PageFitTest, public ::testing::WithParamInterface<bool> {};
+// With the sample (false) and with 10,000 stakeholders, a third of them
+// key players (true).
+class ProjectPageFitTest : public PageFitTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ProjectPageFitTest, DashboardShowsEveryCountAndTheNamesInsideTheSmallestWindow) {
+  fill(GetParam());
+  auto& w = open_window();
+  shrink_to_the_minimum();
+  w.navigate("dashboard");
+  pump_for(50);
+  const std::string page = w.cached_view("dashboard")->path();
+  const std::string breakdown = page + ".breakdown";
+  for (const std::string& card : tk().call("winfo", "children", breakdown).to_strings()) {
+    for (const std::string& child : tk().call("winfo", "children", card + ".body").to_strings()) {
+      if (tk().exists(child + ".value")) expect_inside_the_pages(child + ".value", child);
+      if (child.ends_with(".key_names")) expect_inside_the_pages(child, "the key players' names");
+    }
+  }
+  // Each hint keeps one line, never broken inside a word.
+  for (const std::string& card : tk().call("winfo", "children", page + ".stats").to_strings()) {
+    const std::string hint = card + ".body.hint";
+    const std::string text = cget(hint, "-text");
+    EXPECT_LE(tk().call("font", "measure", cget(hint, "-font"), "-displayof", hint, text).to_int(),
+              tk().call(hint, "cget", "-wraplength").to_int())
+        << text;
+    EXPECT_EQ(query("reqheight", hint),
+              tk().call("font", "metrics", cget(hint, "-font"), "-displayof", hint, "-linespace").to_int() +
+                  2 * (tk().call(hint, "cget", "-pady").to_int() + tk().call(hint, "cget", "-borderwidth").to_int()))
+        << text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleAndTenThousand, ProjectPageFitTest, ::testing::Bool());
+
+class PageShowcase : public ProjectPageFitTest {};
 
 TEST_P(PageShowcase, EveryPageAtTheSmallestAndTheDefaultSize) {
   const char* folder = std::getenv("SANDIKAR_SHOTS");
   if (folder == nullptr) GTEST_SKIP() << "SANDIKAR_SHOTS names no folder";
   const bool big = GetParam();
-  if (big) {
-    fill_big();
-  } else {
-    stakeholder_map::application::create_sample_project(service);
-  }
+  fill(big);
   auto& w = open_window();
   for (const bool smallest : {true, false}) {
     if (smallest) {
