@@ -14,8 +14,11 @@ pres::MainWindow& MainWindowTest::open_window() {
     std::ofstream(data / ".first_run_done") << "1.0.0";
     std::ofstream(data / ".usage_ping") << R"({"nag": 2})";
   }
-  auto scripted = std::make_unique<ScriptedPrompts>();
-  prompts = scripted.get();
+  std::unique_ptr<ScriptedPrompts> scripted;
+  if (!real_prompts) {
+    scripted = std::make_unique<ScriptedPrompts>();
+    prompts = scripted.get();
+  }
   window = std::make_unique<pres::MainWindow>(tk(), service, settings, std::move(scripted));
   pump();
   return *window;
@@ -35,6 +38,7 @@ void MainWindowTest::type_key(std::string_view keysym, std::string_view modifier
   int state = 0;
   if (modifiers.find("Control") != std::string_view::npos) state |= 4;
   if (modifiers.find("Shift") != std::string_view::npos) state |= 1;
+  if (modifiers.find("Lock") != std::string_view::npos) state |= 2;
   tk().call("focus", "-force", target);
   pump();
   tk().call("event", "generate", target, "<KeyPress>", "-keysym", keysym, "-state", state);

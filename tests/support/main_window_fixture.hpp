@@ -28,7 +28,8 @@ class MainWindowTest : public TkTest {
   std::string status_message();
   std::string status_summary();
   // Sends a key press and release to the root window with the focus on
-  // `focus` (the window's own root frame when empty), as typed by a user.
+  // `focus` (the window's own root frame when empty), as typed by a user;
+  // `modifiers` names any of Control, Shift and Lock (Caps Lock on).
   void type_key(std::string_view keysym, std::string_view modifiers = {},
                 std::string_view focus = {});
   // The window's search box receives `text` as typed.
@@ -37,6 +38,9 @@ class MainWindowTest : public TkTest {
   // Whether the window starts as in an installation started twice before
   // (no first-run About, no donation reminder); tests of those starts clear it.
   bool started_before = true;
+  // Whether the window shows its real dialogs instead of scripted prompts
+  // (`prompts` then stays null).
+  bool real_prompts = false;
   TempDir home;
   ScopedEnv home_env{"HOME", home.path().string()};
   ScopedEnv data_env{"APPDATA", (home.path() / "appdata").string()};

@@ -12,8 +12,14 @@ namespace sandikar_test {
 
 // Base for tests of modal windows, which wait in a nested event loop: a test
 // schedules what the user does with when_shown() before it opens the window.
-class ModalTest : public TkTest {
+// `Base` is TkTest or a fixture built on it (the main window's).
+template <class Base>
+class ModalTestOn : public Base {
  protected:
+  using Base::cget;
+  using Base::pump_until;
+  using Base::tk;
+
   void SetUp() override {
     tk().call("wm", "geometry", ".", "1000x700+100+100");
     pump_until([&] { return tk().call("winfo", "viewable", ".").to_bool(); });
@@ -88,5 +94,7 @@ class ModalTest : public TkTest {
  private:
   std::vector<tk::Handle> timers_;
 };
+
+using ModalTest = ModalTestOn<TkTest>;
 
 }  // namespace sandikar_test

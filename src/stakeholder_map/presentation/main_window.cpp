@@ -1,6 +1,7 @@
 #include "stakeholder_map/presentation/main_window.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <utility>
 
@@ -305,6 +306,27 @@ std::function<void()> MainWindow::_guarded(std::function<void()> command) {
   };
 }
 
+void MainWindow::_open_when_no_modal(std::function<void()> open) {
+  if (modal_depth_ == 0) {
+    open();
+    return;
+  }
+  waiting_windows_.push_back(std::move(open));
+}
+
+// From the idle queue, once the prompt that closed last has returned to its
+// command; a window that opens a prompt itself holds the others back again.
+void MainWindow::_open_waiting_windows() {
+  if (waiting_windows_.empty() || waiting_job_.active()) return;
+  waiting_job_ = root_.after_idle([this] {
+    while (modal_depth_ == 0 && !waiting_windows_.empty()) {
+      const auto open = std::move(waiting_windows_.front());
+      waiting_windows_.erase(waiting_windows_.begin());
+      open();
+    }
+  });
+}
+
 void MainWindow::_build_menu() {
   CommandTable table;
   for (auto& [key, command] : _menu_commands()) table.emplace(key, _guarded(std::move(command)));
@@ -313,33 +335,55 @@ void MainWindow::_build_menu() {
 }
 
 void MainWindow::_bind_shortcuts() {
-  // Sequence to command key. X11 may report Ctrl+Shift+S and Ctrl+Shift+E as
-  // Control with the capital letter only, so both forms are bound.
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 17> SHORTCUTS{{
-      {"<Control-n>", "new_project"},      {"<Control-o>", "open_project"},
-      {"<Control-s>", "save"},             {"<Control-Shift-S>", "save_as"},
-      {"<Control-S>", "save_as"},          {"<Control-e>", "export_csv"},
-      {"<Control-Shift-E>", "export_report"}, {"<Control-E>", "export_report"},
-      {"<Control-i>", "import_csv"},       {"<Control-t>", "add_stakeholder"},
-      {"<Control-f>", "focus_search"},     {"<Control-Key-1>", "view_dashboard"},
-      {"<Control-Key-2>", "view_list"},    {"<Control-Key-3>", "view_matrix"},
-      {"<Control-d>", "toggle_detail"},    {"<F1>", "show_guide"},
+  // Letter, command key, command key with Shift (none: Shift does nothing).
+  struct LetterShortcut {
+    char letter;
+    std::string_view plain, shift;
+  };
+  static constexpr std::array<LetterShortcut, 8> LETTERS{{
+      {'n', "new_project", ""},     {'o', "open_project", ""}, {'s', "save", "save_as"},
+      {'e', "export_csv", "export_report"}, {'i', "import_csv", ""}, {'t', "add_stakeholder", ""},
+      {'f', "focus_search", ""},    {'d', "toggle_detail", ""},
+  }};
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> KEYS{{
+      {"<Control-Key-1>", "view_dashboard"},
+      {"<Control-Key-2>", "view_list"},
+      {"<Control-Key-3>", "view_matrix"},
+      {"<F1>", "show_guide"},
       {"<F2>", "edit_stakeholder"},
   }};
   const CommandTable commands = _menu_commands();
-  for (const auto& [sequence, key] : SHORTCUTS) {
+  for (const auto& [letter, plain, shift] : LETTERS) {
+    _bind_letter(letter, *find_command(commands, plain),
+                 shift.empty() ? Command() : *find_command(commands, shift));
+  }
+  for (const auto& [sequence, key] : KEYS) {
     shortcuts_.push_back(root_.bind(".", sequence, _guarded(*find_command(commands, key)),
                                     {.add = true}));
   }
   // No menu entry offers it; the handler finds the sidebar of the moment.
-  shortcuts_.push_back(
-      root_.bind(".", "<Control-b>", _guarded([this] { sidebar_->toggle(); }), {.add = true}));
+  _bind_letter('b', [this] { sidebar_->toggle(); }, Command());
   // Delete ends the key's handling here ("break"). Only the "all" tag comes
   // after this one, and it has no Delete binding, so in a text field, where
   // Delete has already edited the text, stopping changes nothing.
   shortcuts_.push_back(root_.bind(".", "<Delete>", [this] {
     if (modal_depth_ == 0) _on_delete_key(root_.call("focus").str());
   }, {.add = true, .stop = true}));
+}
+
+void MainWindow::_bind_letter(char letter, Command plain, Command shifted) {
+  constexpr int SHIFT_BIT = 1;
+  const Command run_plain = plain ? _guarded(std::move(plain)) : Command();
+  const Command run_shifted = shifted ? _guarded(std::move(shifted)) : Command();
+  const auto handler = [run_plain, run_shifted](const tk::Args& state) {
+    const bool shift = (std::stoi(state.at(0)) & SHIFT_BIT) != 0;
+    const Command& run = shift ? run_shifted : run_plain;
+    if (run) run();
+  };
+  for (const char key : {letter, static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))}) {
+    const std::string sequence = std::string("<Control-Key-") + key + ">";
+    shortcuts_.push_back(root_.bind(".", sequence, {"%s"}, handler, {.add = true}));
+  }
 }
 
 // Delete removes the current stakeholder, except while a text field has the

@@ -178,7 +178,9 @@ class MainWindow {
   class PromptScope {
    public:
     explicit PromptScope(MainWindow& window) : window_(window) { ++window_.modal_depth_; }
-    ~PromptScope() { --window_.modal_depth_; }
+    ~PromptScope() {
+      if (--window_.modal_depth_ == 0) window_._open_waiting_windows();
+    }
     PromptScope(const PromptScope&) = delete;
     PromptScope& operator=(const PromptScope&) = delete;
     UserPrompts* operator->() const { return window_.prompts_.get(); }
@@ -190,6 +192,14 @@ class MainWindow {
   // Runs a command reached from a key, the menu, the toolbar or the sidebar,
   // unless a modal form or box of the window is open.
   std::function<void()> _guarded(std::function<void()> command);
+  // Opens a window that a timer or a worker's result asks for (About, the
+  // reminder, the release check's outcome) now, or once no modal form or box
+  // is open: it must not take the grab from one.
+  void _open_when_no_modal(std::function<void()> open);
+  void _open_waiting_windows();
+  // The letter shortcuts: one handler for both cases of the letter, which
+  // Caps Lock swaps; the Shift bit of the event's state picks the command.
+  void _bind_letter(char letter, Command plain, Command shifted);
   // The commands of these keys, guarded, for the toolbar and the sidebar.
   CommandTable _guarded_commands(std::initializer_list<std::string_view> keys);
   void _on_delete_key(const std::string& focus);
@@ -213,6 +223,9 @@ class MainWindow {
   std::unique_ptr<UserPrompts> prompts_;
   // How many modal prompts of the window are open now.
   int modal_depth_ = 0;
+  // The windows waiting for the last modal prompt to close, oldest first.
+  std::vector<std::function<void()>> waiting_windows_;
+  tk::Handle waiting_job_;
 
   std::string _query;
   std::map<std::string, views::BaseView*, std::less<>> _views;

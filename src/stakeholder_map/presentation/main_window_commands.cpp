@@ -19,6 +19,7 @@
 #include "stakeholder_map/infrastructure/mappers.hpp"
 #include "stakeholder_map/infrastructure/repositories.hpp"
 #include "stakeholder_map/presentation/busy_cursor.hpp"
+#include "stakeholder_map/presentation/dialogs/placement.hpp"
 #include "stakeholder_map/presentation/main_window.hpp"
 #include "stakeholder_map/utils/logging_config.hpp"
 #include "stakeholder_map/utils/paths.hpp"
@@ -265,6 +266,13 @@ void MainWindow::command_close_project() {
 }
 
 void MainWindow::command_exit() {
+  // A close request while a form or box is open would end the program once
+  // that modal returns, after its change, unasked: the modal is shown instead.
+  if (modal_depth_ > 0) {
+    const std::string modal = dialogs::topmost_window(root_, ".");
+    if (modal != ".") dialogs::raise_and_focus(root_, modal);
+    return;
+  }
   if (!_confirm_discard()) return;
   root_.destroy_later(".");
 }

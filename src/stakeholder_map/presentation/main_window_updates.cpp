@@ -58,7 +58,7 @@ void MainWindow::_poll_update(bool silent) {
   const application::UpdateCheckResult result = *_update_result;
   _update_result.reset();
   _update_running = false;
-  _handle_update_result(result, silent);
+  _open_when_no_modal([this, result, silent] { _handle_update_result(result, silent); });
 }
 
 void MainWindow::_handle_update_result(const application::UpdateCheckResult& result, bool silent) {
@@ -136,14 +136,16 @@ void MainWindow::_maybe_show_about_on_first_run() {
     // A marker that cannot be written is retried at the next start.
     std::ofstream(*marker, std::ios::binary) << config::APP_VERSION;
   }
-  _about_job = root_.after(FIRST_RUN_ABOUT_DELAY_MS, [this] { command_show_about(); });
+  _about_job = root_.after(FIRST_RUN_ABOUT_DELAY_MS,
+                           [this] { _open_when_no_modal([this] { command_show_about(); }); });
 }
 
 void MainWindow::_maybe_show_donation_nag() {
   if (!settings_.donation_nag_allowed(config::DONATION_NAG_LIMIT)) return;
   settings_.mark_donation_nag();
   if (_about_shown_on_start) return;  // the first-run About carries the invitation
-  _nag_job = root_.after(DONATION_NAG_DELAY_MS, [this] { show_donation_nag(); });
+  _nag_job = root_.after(DONATION_NAG_DELAY_MS,
+                         [this] { _open_when_no_modal([this] { show_donation_nag(); }); });
 }
 
 void MainWindow::show_donation_nag() {

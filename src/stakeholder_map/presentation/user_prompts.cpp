@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 
+#include "stakeholder_map/presentation/dialogs/placement.hpp"
 #include "stakeholder_map/presentation/dialogs/stakeholder_dialog.hpp"
 
 namespace stakeholder_map::presentation {
@@ -54,12 +55,14 @@ std::string literal_file_name(std::string_view name) {
   return name.starts_with('~') ? "./" + std::string(name) : std::string(name);
 }
 
-TkUserPrompts::TkUserPrompts(std::string parent, const ThemeManager& theme)
-    : parent_(std::move(parent)), theme_(theme) {}
+TkUserPrompts::TkUserPrompts(std::string root, const ThemeManager& theme)
+    : root_(std::move(root)), theme_(theme) {}
+
+std::string TkUserPrompts::parent() const { return dialogs::topmost_window(theme_.tk(), root_); }
 
 std::string TkUserPrompts::run_file_dialog(std::string_view command,
                                            const FileDialogRequest& request, bool save) {
-  std::vector<tk::Obj> words{tk::Obj(command), "-parent", parent_, "-title", request.title};
+  std::vector<tk::Obj> words{tk::Obj(command), "-parent", parent(), "-title", request.title};
   auto option = [&words](const char* name, tk::Obj value) {
     words.emplace_back(name);
     words.push_back(std::move(value));
@@ -90,35 +93,35 @@ std::string TkUserPrompts::ask_save_filename(const FileDialogRequest& request) {
 }
 
 void TkUserPrompts::show_info(const std::string& title, const std::string& message) {
-  dialogs::show_info(parent_, theme_, title, message);
+  dialogs::show_info(parent(), theme_, title, message);
 }
 
 void TkUserPrompts::show_error(const std::string& title, const std::string& message) {
-  dialogs::show_error(parent_, theme_, title, message);
+  dialogs::show_error(parent(), theme_, title, message);
 }
 
 void TkUserPrompts::show_warning(const std::string& title, const std::string& message) {
-  dialogs::show_warning(parent_, theme_, title, message);
+  dialogs::show_warning(parent(), theme_, title, message);
 }
 
 bool TkUserPrompts::ask_confirm(const std::string& title, const std::string& message,
                                 const dialogs::ConfirmTexts& texts) {
-  return dialogs::ask_confirm(parent_, theme_, title, message, texts);
+  return dialogs::ask_confirm(parent(), theme_, title, message, texts);
 }
 
 std::optional<bool> TkUserPrompts::ask_yes_no_cancel(const std::string& title,
                                                      const std::string& message,
                                                      const dialogs::YesNoCancelTexts& texts) {
-  return dialogs::ask_yes_no_cancel(parent_, theme_, title, message, texts);
+  return dialogs::ask_yes_no_cancel(parent(), theme_, title, message, texts);
 }
 
 std::optional<dialogs::NewProjectData> TkUserPrompts::new_project() {
-  return dialogs::NewProjectDialog::open(parent_, theme_);
+  return dialogs::NewProjectDialog::open(parent(), theme_);
 }
 
 std::optional<application::StakeholderInput> TkUserPrompts::stakeholder_form(
     const std::string& title, const std::optional<application::StakeholderInput>& initial) {
-  return dialogs::StakeholderDialog::open(parent_, theme_, initial, title);
+  return dialogs::StakeholderDialog::open(parent(), theme_, initial, title);
 }
 
 }  // namespace stakeholder_map::presentation

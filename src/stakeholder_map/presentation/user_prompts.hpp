@@ -61,10 +61,11 @@ class UserPrompts {
 };
 
 // The real prompts: Tk's file dialogs and the program's boxes and forms,
-// each modal over `parent`.
+// each modal over the topmost window of the program at the moment it opens:
+// the window holding the grab, else `root`.
 class TkUserPrompts final : public UserPrompts {
  public:
-  TkUserPrompts(std::string parent, const ThemeManager& theme);
+  TkUserPrompts(std::string root, const ThemeManager& theme);
 
   std::string ask_open_filename(const FileDialogRequest& request) override;
   std::string ask_save_filename(const FileDialogRequest& request) override;
@@ -83,8 +84,9 @@ class TkUserPrompts final : public UserPrompts {
  private:
   std::string run_file_dialog(std::string_view command, const FileDialogRequest& request,
                               bool save);
+  std::string parent() const;
 
-  std::string parent_;
+  std::string root_;
   const ThemeManager& theme_;
 };
 

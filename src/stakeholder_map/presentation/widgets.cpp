@@ -280,8 +280,12 @@ void IconButton::bind_events() {
   widgets.insert(widgets.end(), parts_.begin(), parts_.end());
   for (const auto& widget : widgets) {
     bindings_.push_back(tk_.bind(widget, "<Enter>", [this] { paint(model_.enter()); }));
-    bindings_.push_back(tk_.bind(widget, "<Leave>", {"%X", "%Y"}, [this](const tk::Args& xy) {
-      paint(model_.leave(pointer_on_button(xy)));
+    // A window that takes the grab (the confirmation a button opens) draws
+    // the pointer away from the button: Tk then sends this Leave, and no
+    // other until the grab ends, whatever the pointer does meanwhile; when it
+    // ends, an Enter follows if the pointer is still on the button.
+    bindings_.push_back(tk_.bind(widget, "<Leave>", {"%X", "%Y", "%m"}, [this](const tk::Args& event) {
+      paint(model_.leave(event.at(2) != "NotifyGrab" && pointer_on_button(event)));
     }));
     bindings_.push_back(tk_.bind(widget, "<Button-1>", [this] { paint(model_.press()); }));
     bindings_.push_back(tk_.bind(widget, "<ButtonRelease-1>", {"%X", "%Y"},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -291,7 +292,28 @@ INSTANTIATE_TEST_SUITE_P(
                       ShortcutCase{"i", "Control", "Impor dari CSV"},
                       ShortcutCase{"t", "Control", "Tambah Stakeholder"},
                       ShortcutCase{"F2", "", "Ubah Stakeholder"},
-                      ShortcutCase{"Delete", "", "Hapus stakeholder"}));
+                      ShortcutCase{"Delete", "", "Hapus stakeholder"},
+                      // Caps Lock on: the letter comes in upper case, with or
+                      // without Shift (which may turn it back to lower case);
+                      // only Shift picks the Shift command.
+                      ShortcutCase{"N", "Control-Lock", "Proyek Baru"},
+                      ShortcutCase{"O", "Control-Lock", "Buka Proyek"},
+                      ShortcutCase{"E", "Control-Lock", "Ekspor ke CSV"},
+                      ShortcutCase{"E", "Control-Shift-Lock", "Ekspor Laporan PDF"},
+                      ShortcutCase{"e", "Control-Shift-Lock", "Ekspor Laporan PDF"},
+                      ShortcutCase{"S", "Control-Shift-Lock", "Simpan Proyek Sebagai"},
+                      ShortcutCase{"s", "Control-Shift-Lock", "Simpan Proyek Sebagai"},
+                      ShortcutCase{"I", "Control-Lock", "Impor dari CSV"},
+                      ShortcutCase{"T", "Control-Lock", "Tambah Stakeholder"}));
+
+TEST_F(MainWindowLayoutTest, CapsLockedSaveSavesWithoutAskingWhereTo) {
+  open_window();
+  service.new_project("Beta");
+  service.save_project("/beta.smap.json");
+  type_key("S", "Control-Lock");
+  EXPECT_TRUE(prompts->asked.empty());
+  EXPECT_EQ(status_message(), "Tersimpan di /beta.smap.json");
+}
 
 TEST_F(MainWindowLayoutTest, NavigationAndToggleShortcuts) {
   auto& w = open_window();
@@ -309,6 +331,19 @@ TEST_F(MainWindowLayoutTest, NavigationAndToggleShortcuts) {
   EXPECT_EQ(tk().call("focus").str(), w.toolbar().search_entry());
   type_key("F1");
   EXPECT_EQ(toplevel_titles(), std::vector<std::string>{"Panduan \u2014 Dasbor"});
+}
+
+TEST_F(MainWindowLayoutTest, LetterShortcutsWorkWithCapsLock) {
+  auto& w = open_window();
+  type_key("B", "Control-Lock");
+  EXPECT_TRUE(w.sidebar().collapsed());
+  type_key("D", "Control-Lock");
+  EXPECT_FALSE(w.detail_visible());
+  type_key("F", "Control-Lock");
+  EXPECT_EQ(tk().call("focus").str(), w.toolbar().search_entry());
+  // Shift on a letter without a Shift command does nothing.
+  type_key("B", "Control-Shift-Lock");
+  EXPECT_TRUE(w.sidebar().collapsed());
 }
 
 TEST_F(MainWindowLayoutTest, DeleteInATextFieldDeletesNoStakeholder) {
@@ -335,6 +370,86 @@ TEST_F(MainWindowLayoutTest, KeysDoNothingWhileAModalPromptIsOpen) {
   w.command_add_stakeholder();
   EXPECT_EQ(prompts->titles(), std::vector<std::string>{"Tambah Stakeholder"});
 }
+
+// A close request (the window manager's, or Tcl's exit) while a prompt is
+// open, answered afterwards: the program keeps running with the change.
+struct CloseDuringPromptCase {
+  const char* name;
+  const char* keysym;
+  const char* modifiers;
+  // Scripts the prompts' answers; the project is saved, with two
+  // stakeholders, the first selected.
+  std::function<void(sandikar_test::ScriptedPrompts&)> answer;
+  std::function<void(const stakeholder_map::application::ProjectService&)> check;
+};
+
+class CloseDuringPromptTest : public MainWindowTest,
+                              public ::testing::WithParamInterface<CloseDuringPromptCase> {};
+
+TEST_P(CloseDuringPromptTest, KeepsTheProgramAndTheChange) {
+  auto& w = open_window();
+  service.new_project("Alpha");
+  stakeholder_map::application::StakeholderInput input;
+  input.name = "Budi";
+  service.add_stakeholder(input);
+  input.name = "Citra";
+  service.add_stakeholder(input);
+  service.save_project("/alpha.smap.json");
+  w.navigate("list");
+  dynamic_cast<stakeholder_map::presentation::views::StakeholderListView*>(w.cached_view("list"))
+      ->select(service.get_stakeholders().front()->id);
+  pump();
+  GetParam().answer(*prompts);
+  const std::string close_request = tk().call("wm", "protocol", ".", "WM_DELETE_WINDOW").str();
+  bool closed = false;
+  prompts->on_ask = [&] {
+    if (closed) return;
+    closed = true;
+    tk().call(close_request);
+    tk().call("exit");
+  };
+  type_key(GetParam().keysym, GetParam().modifiers);
+  pump();
+  ASSERT_TRUE(closed);
+  ASSERT_TRUE(tk().root_exists());
+  GetParam().check(service);
+  EXPECT_EQ(tk().call("wm", "title", ".").str(), service.window_title());
+  EXPECT_EQ(prompts->asked.size(), 1u);
+  // With the prompt gone, closing works again.
+  prompts->yes_no_cancel_answers.push_back(false);  // Jangan Simpan
+  tk().call(close_request);
+  pump();
+  EXPECT_FALSE(tk().root_exists());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CloseDuringPromptTest,
+    ::testing::Values(
+        CloseDuringPromptCase{
+            "form", "t", "Control",
+            [](auto& p) {
+              stakeholder_map::application::StakeholderInput input;
+              input.name = "Dewi";
+              p.form_answers.push_back(input);
+            },
+            [](const auto& s) { EXPECT_EQ(s.project()->stakeholder_count(), 3u); }},
+        CloseDuringPromptCase{
+            "new_project", "n", "Control",
+            [](auto& p) {
+              p.new_project_answers.push_back(
+                  stakeholder_map::presentation::dialogs::NewProjectData{"Beta", ""});
+            },
+            [](const auto& s) { EXPECT_EQ(s.project()->name, "Beta"); }},
+        CloseDuringPromptCase{
+            "delete_confirmation", "Delete", "", [](auto& p) { p.confirm_answers.push_back(true); },
+            [](const auto& s) { EXPECT_EQ(s.project()->stakeholder_count(), 1u); }},
+        CloseDuringPromptCase{
+            "save_dialog", "S", "Control-Shift",
+            [](auto& p) { p.file_answers.push_back("/beta.smap.json"); },
+            [](const auto& s) {
+              EXPECT_EQ(s.current_path(), std::filesystem::path("/beta.smap.json"));
+            }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowLayoutTest, TypingOnTheDashboardJumpsToTheList) {
   auto& w = open_window();

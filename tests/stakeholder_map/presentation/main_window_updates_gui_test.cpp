@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -220,6 +221,32 @@ INSTANTIATE_TEST_SUITE_P(
                       // A marker that is a folder counts as present.
                       StartCase{"marker_folder", "folder", R"({"nag": 1})", false, true, 2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdatesTest, WindowsOfTimersAndResultsWaitForTheOpenForm) {
+  started_before = false;  // the first-run About opens 300 ms after the start
+  publish("2.0.0", server.url("/p.zip"));
+  open_with_server();
+  service.new_project("Alpha");
+  std::vector<std::string> during_form;
+  std::vector<std::string> boxes_during_form;
+  bool asked = false;
+  prompts->on_ask = [&] {
+    if (asked) return;
+    asked = true;
+    window->command_check_update();  // its outcome, a newer release, comes meanwhile
+    ASSERT_TRUE(check_done());
+    pump_for(400);  // the About's timer, set earlier for a shorter time, has fired
+    during_form = windows();
+    boxes_during_form = prompts->titles();
+  };
+  type_key("t", "Control");
+  EXPECT_TRUE(during_form.empty());
+  EXPECT_EQ(boxes_during_form, std::vector<std::string>{"Tambah Stakeholder"});
+  ASSERT_TRUE(pump_until([&] { return windows().size() == 2; }));
+  auto opened = windows();
+  std::sort(opened.begin(), opened.end());
+  EXPECT_EQ(opened, (std::vector<std::string>{"Pembaruan Tersedia", "Tentang Sandikar"}));
+}
 
 TEST_F(UpdatesTest, AMarkerThatCannotBeWrittenShowsTheAboutOnEveryStart) {
   started_before = false;

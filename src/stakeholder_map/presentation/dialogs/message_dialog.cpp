@@ -118,6 +118,7 @@ void MessageDialog::show(std::string_view parent, const MessageDialogOptions& op
   build(options);
   // Whatever the parent's place, the box and its buttons stay in reach.
   move_over(tk, path_, parent, place_over, std::nullopt, ScreenEdges::kept);
+  previous_grab_ = tk.call("grab", "current").str();
   tk.grab_when_viewable(path_);
   // Without a window manager nobody hands a new window the focus; take it so
   // that Enter and Escape reach the box wherever it runs, and give it back
@@ -204,6 +205,9 @@ void MessageDialog::choose(std::optional<bool> value) {
     tk_.call("focus", "-force", previous_focus_);
   }
   tk_.call("destroy", path_);
+  // The window the box stood over (an information window, a form) blocks
+  // the rest of the program again.
+  if (!previous_grab_.empty() && tk_.exists(previous_grab_)) tk_.grab_when_viewable(previous_grab_);
 }
 
 namespace {

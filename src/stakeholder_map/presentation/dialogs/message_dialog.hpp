@@ -115,6 +115,7 @@ class MessageDialog {
   std::string glyph_char_;
   std::string accent_;
   std::string previous_focus_;  // the widget that had the focus before the box
+  std::string previous_grab_;   // the window that held the grab before the box
   std::vector<tk::Handle> handles_;
 };
 

@@ -107,4 +107,16 @@ void move_over(tk::Interp& tk, std::string_view window, std::string_view referen
       ->next_pass();
 }
 
+std::string topmost_window(tk::Interp& tk, std::string_view root) {
+  const std::string holder = tk.call("grab", "current").str();
+  if (holder.empty() || !tk.exists(holder)) return std::string(root);
+  return tk.call("winfo", "toplevel", holder).str();
+}
+
+void raise_and_focus(tk::Interp& tk, std::string_view window) {
+  tk.call("raise", window);
+  const std::string last = tk.call("focus", "-lastfor", window).str();
+  tk.call("focus", "-force", last.empty() ? std::string(window) : last);
+}
+
 }  // namespace stakeholder_map::presentation::dialogs

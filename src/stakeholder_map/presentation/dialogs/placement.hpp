@@ -5,6 +5,7 @@
 // sits in the upper part of its reference and never left of or above it.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "tk/tk.hpp"
@@ -51,5 +52,15 @@ enum class ScreenEdges { ignored, kept };
 void move_over(tk::Interp& tk, std::string_view window, std::string_view reference,
                PlacementRule rule = place_over, std::optional<WindowSize> size = std::nullopt,
                ScreenEdges edges = ScreenEdges::ignored);
+
+// The window a new box or file dialog belongs over: the toplevel that holds
+// the grab (a form, a box, a file dialog, an information window), else
+// `root`. A box opened over anything else could sit under the window that
+// blocks it and hold the grab out of the user's reach.
+std::string topmost_window(tk::Interp& tk, std::string_view root);
+
+// Brings `window` to the front with the keyboard focus where it last was
+// inside it.
+void raise_and_focus(tk::Interp& tk, std::string_view window);
 
 }  // namespace stakeholder_map::presentation::dialogs

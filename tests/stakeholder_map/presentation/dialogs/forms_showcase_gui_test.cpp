@@ -24,7 +24,7 @@ using namespace stakeholder_map::presentation::dialogs;
 class FormsShowcase : public sandikar_test::ModalTest {
  protected:
   void SetUp() override {
-    ModalTest::SetUp();
+    sandikar_test::ModalTest::SetUp();
     tk().call("wm", "geometry", ".", "1320x800+0+0");
   }
 

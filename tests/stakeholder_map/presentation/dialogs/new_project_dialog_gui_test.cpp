@@ -16,7 +16,7 @@ using namespace stakeholder_map::presentation::dialogs;
 class NewProjectDialogTest : public sandikar_test::ModalTest {
  protected:
   void SetUp() override {
-    ModalTest::SetUp();
+    sandikar_test::ModalTest::SetUp();
     theme_.apply("terang");
   }
 

@@ -17,7 +17,7 @@ using application::StakeholderInput;
 class StakeholderDialogTest : public sandikar_test::ModalTest {
  protected:
   void SetUp() override {
-    ModalTest::SetUp();
+    sandikar_test::ModalTest::SetUp();
     theme_.apply("terang");
   }
 
