@@ -198,8 +198,13 @@ views::BaseView* MainWindow::_ensure_view(std::string_view key) {
     list.on_activate = [this] { command_edit_stakeholder(); };
     page = &list;
   } else if (key == "matrix") {
-    page = &views::BaseView::create<views::MatrixView>(_views_container, service_, theme_,
-                                                         on_select);
+    auto& matrix = views::BaseView::create<views::MatrixView>(_views_container, service_, theme_,
+                                                               on_select);
+    matrix.run_modal = [this](const std::function<void()>& export_step) {
+      const PromptScope open(*this);
+      export_step();
+    };
+    page = &matrix;
   } else {
     return nullptr;
   }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,16 +47,33 @@ class MainWindowModalsTest : public ModalTestOn<MainWindowTest> {
   }
 
   // Runs `act` with the window that holds the grab, other than `besides`,
-  // once it is shown; call it before the call that opens the window.
+  // once it is mapped; call it before the call that opens the window. (The
+  // keyboard focus is not waited for: the tests run side by side on one
+  // display, where another program may take it.)
   void when_grabbed(std::function<void(const std::string&)> act, std::string besides = {}) {
     waits_.push_back(tk().after(20, [this, act, besides] {
       const std::string holder = grab();
-      if (holder.empty() || holder == besides || !shown(holder)) {
+      if (holder.empty() || holder == besides || !tk().call("winfo", "viewable", holder).to_bool()) {
         when_grabbed(act, besides);
         return;
       }
       act(holder);
     }));
+  }
+
+  // Ends the wait for `window` when a step that should have closed it did
+  // not (a click another program's window took), so the test fails
+  // instead of waiting for ever.
+  void close_if_open(const std::string& window) {
+    if (tk().exists(window)) tk().call("destroy", window);
+  }
+
+  // The first widget of `widget_class` inside `window`, or "".
+  std::string first_of_class(const std::string& window, const std::string& widget_class) {
+    for (const auto& widget : descendants(window)) {
+      if (tk().call("winfo", "class", widget).str() == widget_class) return widget;
+    }
+    return "";
   }
 
   // The window manager's close request for the main window.
@@ -79,29 +97,50 @@ class MainWindowModalsTest : public ModalTestOn<MainWindowTest> {
   std::vector<tk::Handle> waits_;
 };
 
-TEST_F(MainWindowModalsTest, ACloseRequestDuringTheFormRaisesItAndTheFormStillSaves) {
+TEST_F(MainWindowModalsTest, ACloseRequestDuringTheFormRaisesItAndTheFormStillCreates) {
   open_saved_project();
-  bool form_stood = false;
+  bool raised = false, kept = false;
+  std::string focus_after;
   when_grabbed([&](const std::string& form) {
     tk().call("raise", ".");  // the main window in front of the form
     request_close_of_main_window();
-    form_stood = pump_until([&] { return tk().call("wm", "stackorder", form, "isabove", ".").to_bool(); });
+    raised = pump_until([&] { return tk().call("wm", "stackorder", form, "isabove", ".").to_bool(); });
+    focus_after = focus();
     tk().call("exit");
     pump();
-    ASSERT_TRUE(tk().exists(form));
-    EXPECT_EQ(grab(), form);
-    const std::string entry = focus();
-    ASSERT_TRUE(entry.starts_with(form + ".")) << entry;
-    tk().call(entry, "insert", "end", "Citra");
-    click(button(form, "Simpan"));
+    kept = tk().exists(form) && grab() == form;
+    const std::string name = first_of_class(form, "TEntry");
+    tk().call(name, "insert", "end", "Beta");
+    key(name, "Return");  // "Buat Proyek"
+    close_if_open(form);
   });
-  type_key("t", "Control");
+  type_key("n", "Control");
   pump();
-  EXPECT_TRUE(form_stood);
+  EXPECT_TRUE(raised);
+  EXPECT_TRUE(kept);
+  EXPECT_NE(focus_after.find("newproject"), std::string::npos) << focus_after;
   ASSERT_TRUE(tk().root_exists());
-  EXPECT_EQ(service.project()->stakeholder_count(), 2u);
-  EXPECT_EQ(tk().call("wm", "title", ".").str(), "*Alpha \u2014 Sandikar");
-  EXPECT_EQ(tk().call(list()->tree(), "children", "").to_strings().size(), 2u);
+  EXPECT_EQ(service.project()->name, "Beta");
+  EXPECT_EQ(tk().call("wm", "title", ".").str(), "*Beta \u2014 Sandikar");
+}
+
+TEST_F(MainWindowModalsTest, ACloseRequestDuringTheMatrixExportKeepsTheProgram) {
+  open_saved_project();
+  window->navigate("matrix");
+  pump();
+  bool asked = false;
+  dynamic_cast<pres::views::MatrixView&>(*window->cached_view("matrix"))
+      .set_export_hooks({.render = [](const auto& input) { return pres::views::render_matrix_figure(input); },
+                         .ask_save_path = [&](const pres::views::SaveDialogOptions&) {
+                           asked = true;
+                           tk().call(tk().call("wm", "protocol", ".", "WM_DELETE_WINDOW"));
+                           tk().call("exit");
+                           return std::filesystem::path();  // cancelled
+                         }});
+  click(button(".", "PNG"));
+  pump();
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(tk().root_exists());
 }
 
 TEST_F(MainWindowModalsTest, AReleaseFoundDuringTheFormWaitsAndLeavesTheGrabOnTheForm) {
@@ -117,7 +156,7 @@ TEST_F(MainWindowModalsTest, AReleaseFoundDuringTheFormWaitsAndLeavesTheGrabOnTh
     pump();
     form_grab = grab();
     update_during_form = window_titled("Pembaruan Tersedia");
-    click(button(form, "Batal"));
+    key(form, "Escape");  // "Batal"
   });
   type_key("t", "Control");
   EXPECT_TRUE(update_during_form.empty()) << update_during_form;
@@ -137,7 +176,7 @@ TEST_F(MainWindowModalsTest, TheUnsavedChangesBoxOpensOverTheAboutWindowAndGives
   when_grabbed(
       [&](const std::string& box) {
         box_parent = transient_for(box);
-        click(button(box, "Batal"));
+        key(box, "Escape");  // "Batal"
       },
       about);
   tk().call(tk().call("wm", "protocol", ".", "WM_DELETE_WINDOW"));
@@ -165,12 +204,12 @@ TEST_F(MainWindowModalsTest, BoxesAndFileDialogsOpenOverTheWindowHoldingTheGrab)
         },
         form);
   };
-  answer_with([&](const std::string& box) { click(button(box, "OK")); });
+  answer_with([&](const std::string& box) { key(box, "Return"); });
   prompts.show_info("Info", "Pesan.");
   EXPECT_TRUE(pump_until([&] { return grab() == form; }));
   answer_with([&](const std::string& dialog) { tk().call(dialog + ".contents.f2.cancel", "invoke"); });
   EXPECT_EQ(prompts.ask_open_filename({.title = "Buka Proyek"}), "");
-  answer_with([&](const std::string& box) { click(button(box, "Tidak")); });
+  answer_with([&](const std::string& box) { key(box, "Escape"); });
   EXPECT_FALSE(prompts.ask_confirm("Hapus", "Hapus?", {}));
   EXPECT_EQ(parents, (std::vector<std::string>{form, form, form}));
   EXPECT_TRUE(pump_until([&] { return grab() == form; }));
@@ -191,6 +230,7 @@ TEST_F(MainWindowModalsTest, TheDeleteButtonLosesItsHoverColoursWhenItsConfirmat
     tk().call("event", "generate", batal, "<Motion>", "-warp", 1, "-x", 5, "-y", 5);
     pump();
     click(batal);
+    close_if_open(box);
   });
   click(hapus);
   pump();

@@ -100,8 +100,16 @@ void MatrixView::build_header() {
   tk_.call("grid", header_.frame, "-row", 0, "-column", 0, "-sticky", "ew", "-pady",
            tk::list(0, 8));
   add_guide_button(header_.actions, {{"-side", "left"}});
-  _download_btn = &IconButton::create(header_.actions, theme, [this] { _download_png(); },
-                                      {.glyph = glyph("export", tk_), .text = "PNG"});
+  _download_btn = &IconButton::create(
+      header_.actions, theme,
+      [this] {
+        if (run_modal) {
+          run_modal([this] { _download_png(); });
+        } else {
+          _download_png();
+        }
+      },
+      {.glyph = glyph("export", tk_), .text = "PNG"});
   tk_.call("pack", _download_btn->path(), "-side", "left", "-padx", tk::list(8, 0));
   build_legend(header_.frame);
 }

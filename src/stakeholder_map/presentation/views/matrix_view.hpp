@@ -77,6 +77,11 @@ class MatrixView : public BaseView {
   };
   void set_export_hooks(ExportHooks hooks) { export_ = std::move(hooks); }
 
+  // Runs the PNG export, which waits in its save dialog and boxes, so that
+  // the main window counts it among its open modals; it runs directly while
+  // unset.
+  std::function<void(const std::function<void()>& export_step)> run_modal;
+
   // For tests and the screenshots: the canvas, the hover card window while
   // it is shown, and the canvas items that stand for stakeholders.
   const std::string& canvas() const { return canvas_; }
