@@ -5,6 +5,7 @@
 
 #include "stakeholder_map/presentation/dialogs/placement.hpp"
 #include "stakeholder_map/presentation/dialogs/stakeholder_dialog.hpp"
+#include "stakeholder_map/utils/logging_config.hpp"
 
 namespace stakeholder_map::presentation {
 
@@ -20,14 +21,17 @@ tk::Obj file_type_list(const std::vector<FileType>& types) {
 // Tk's file dialog reports a typed name it cannot take (one beginning with
 // "~" that names no user) as a background error and stays open, so the
 // user would see nothing. While one is open, background errors go to
-// `show`, a box over the dialog, instead of standard error.
+// `show`, a box over the dialog, and to the log as every error does.
 class DialogErrorRoute {
  public:
   DialogErrorRoute(tk::Interp& tk, std::function<void(const std::string&)> show)
       : tk_(tk),
         previous_(tk.call("interp", "bgerror", "")),
         handler_(tk.command([show = std::move(show)](const tk::Args& args) {
-          show(args.empty() ? std::string() : args[0]);
+          const std::string reason = args.empty() ? std::string() : args[0];
+          utils::get_logger("stakeholder_map.presentation.user_prompts")
+              .warning("Dialog berkas gagal: %s", reason);
+          show(reason);
         })) {
     tk_.call("interp", "bgerror", "", handler_.name());
   }

@@ -79,6 +79,7 @@ TEST_F(FileDialogTest, AProposedNameBeginningWithTildeIsSavedUnderThatName) {
 
 TEST_F(FileDialogTest, ANameTheDialogCannotTakeIsExplainedInABox) {
   std::string message;
+  std::string grab_after_box;
   when([this] { return dialog_shown(); },
        [&] {
          tk().call(entry(), "delete", 0, "end");
@@ -91,9 +92,14 @@ TEST_F(FileDialogTest, ANameTheDialogCannotTakeIsExplainedInABox) {
          message = cget(box() + ".body.message", "-text");
          key(box(), "Escape");
          when([this] { return box().empty(); },
-              [this] { tk().call(std::string(kFileDialog) + ".contents.f2.cancel", "invoke"); });
+              [&] {
+                grab_after_box = tk().call("grab", "current").str();
+                tk().call(std::string(kFileDialog) + ".contents.f2.cancel", "invoke");
+              });
        });
   EXPECT_EQ(ask("budi.smap.json"), "");
+  // The dialog is modal again once the box has gone.
+  EXPECT_EQ(grab_after_box, kFileDialog);
   EXPECT_EQ(message, "Dialog berkas gagal: user \"tak-ada-pengguna-ini.smap.json\" doesn't exist");
 }
 
