@@ -2,10 +2,10 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "stakeholder_map/presentation/dialogs/placement.hpp"
 #include "stakeholder_map/presentation/dialogs/stakeholder_dialog.hpp"
-#include "stakeholder_map/utils/logging_config.hpp"
 
 namespace stakeholder_map::presentation {
 
@@ -20,18 +20,17 @@ tk::Obj file_type_list(const std::vector<FileType>& types) {
 
 // Tk's file dialog reports a typed name it cannot take (one beginning with
 // "~" that names no user) as a background error and stays open, so the
-// user would see nothing. While one is open, background errors go to
-// `show`, a box over the dialog, and to the log as every error does.
+// user would see nothing. While one is open, background errors are
+// reported as always, by the handler in place before, and shown in `show`,
+// a box over the dialog.
 class DialogErrorRoute {
  public:
   DialogErrorRoute(tk::Interp& tk, std::function<void(const std::string&)> show)
       : tk_(tk),
         previous_(tk.call("interp", "bgerror", "")),
-        handler_(tk.command([show = std::move(show)](const tk::Args& args) {
-          const std::string reason = args.empty() ? std::string() : args[0];
-          utils::get_logger("stakeholder_map.presentation.user_prompts")
-              .warning("Dialog berkas gagal: %s", reason);
-          show(reason);
+        handler_(tk.command([this, show = std::move(show)](const tk::Args& args) {
+          report_as_before(args);
+          show(args.empty() ? std::string() : args[0]);
         })) {
     tk_.call("interp", "bgerror", "", handler_.name());
   }
@@ -46,6 +45,16 @@ class DialogErrorRoute {
   DialogErrorRoute& operator=(const DialogErrorRoute&) = delete;
 
  private:
+  void report_as_before(const tk::Args& args) {
+    std::vector<tk::Obj> words{previous_};
+    words.insert(words.end(), args.begin(), args.end());
+    try {
+      tk_.call_words(words);
+    } catch (const tk::Error&) {
+      // The error is still shown in the box.
+    }
+  }
+
   tk::Interp& tk_;
   tk::Obj previous_;
   tk::Handle handler_;
