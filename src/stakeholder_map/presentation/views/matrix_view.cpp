@@ -317,12 +317,7 @@ void MatrixView::_show_tooltip(int x_root, int y_root, const domain::Stakeholder
 }
 
 void MatrixView::set_card_text(const std::string& label, std::string_view text, int room) {
-  // Measured by the label itself, its own padding and border included.
-  const auto label_width = [&](std::string_view shown) {
-    tk_.call(label, "configure", "-text", shown);
-    return tk_.call("winfo", "reqwidth", label).to_int();
-  };
-  tk_.call(label, "configure", "-text", fit_width(text, room, label_width));
+  tk_.call(label, "configure", "-text", fit_width(text, text_room(tk_, label, room), text_width_in(tk_, label)));
 }
 
 std::string MatrixView::_metric_chip(tk::Interp& tk, const std::string& parent,
