@@ -143,10 +143,19 @@ int bar_caption_chars(int row_width, int value_width, int char_width) {
 
 int fitting_font_size(int largest, int smallest, int width,
                       const std::function<int(int size)>& width_at) {
-  for (int size = largest; size > smallest; --size) {
-    if (width_at(size) <= width) return size;
+  // A larger size is never narrower, so the sizes are halved, not walked:
+  // each measure of a size no widget holds makes Tk set its font up anew.
+  int fits = smallest;
+  int too_wide = largest + 1;
+  while (too_wide - fits > 1) {
+    const int size = fits + (too_wide - fits) / 2;
+    if (width_at(size) <= width) {
+      fits = size;
+    } else {
+      too_wide = size;
+    }
   }
-  return smallest;
+  return fits;
 }
 
 // ------------------------------------------------------------- RoundedCard
@@ -425,8 +434,10 @@ BarRow::BarRow(std::string_view parent, const ThemeManager& theme, std::string_v
   tk.call("frame", track, "-background", c.surface_alt, "-height", 10);
   tk.call("pack", track, "-side", "left", "-fill", "x", "-expand", 1, "-padx", BAR_TRACK_PADX);
   tk.call("frame", bar_, "-background", color, "-height", 10);
-  refit_ = tk.bind(path_, "<Configure>", {"%w"},
-                   [this](const tk::Args& width) { fit_caption(std::stoi(width.at(0))); });
+  // A row is moved far more often than resized; only a new width refits it.
+  refit_ = tk.bind(path_, "<Configure>", {"%w"}, [this](const tk::Args& width) {
+    if (const int row_width = std::stoi(width.at(0)); row_width != fitted_width_) fit_caption(row_width);
+  });
 }
 
 void BarRow::set_value(long long value, long long total) {
@@ -446,6 +457,7 @@ void BarRow::set_value(long long value, long long total) {
 }
 
 void BarRow::fit_caption(int row_width) {
+  fitted_width_ = row_width;
   const TextWidth caption_width = text_width_in(tk_, caption_);
   const int char_width = caption_width("0");
   const int chars = bar_caption_chars(row_width, tk_.call("winfo", "reqwidth", value_).to_int(),

@@ -324,6 +324,7 @@ class BarRow {
   std::string label_;
   std::string bar_;
   std::string value_;
+  int fitted_width_ = 0;  // the row width the caption was last fitted to
   tk::Handle refit_;
 };
 
