@@ -56,6 +56,11 @@ std::size_t prefix_bytes(std::string_view valid, std::size_t characters) {
 }
 
 std::string shorten_end(std::string_view text, std::size_t max_characters) {
+  // No character takes more than four bytes, and the repair makes one of
+  // every bad byte: the first max_characters + 1 characters, all that
+  // decides the result, lie within that many times four bytes, so a huge
+  // text costs no more than a short one.
+  if (max_characters < text.size() / 4) text = text.substr(0, 4 * (max_characters + 1));
   std::string valid = domain::make_valid_utf8(text);
   if (!longer_than(valid, max_characters)) return valid;
   return beginning_with_ellipsis(valid, max_characters);
