@@ -239,7 +239,9 @@ TEST_F(UpdatesTest, WindowsOfTimersAndResultsWaitForTheOpenForm) {
     during_form = windows();
     boxes_during_form = prompts->titles();
   };
-  type_key("t", "Control");
+  // At once, with no turn of the event loop before it: on a loaded machine
+  // the About's timer could otherwise fire before the form opens.
+  window->command_add_stakeholder();
   EXPECT_TRUE(during_form.empty());
   EXPECT_EQ(boxes_during_form, std::vector<std::string>{"Tambah Stakeholder"});
   ASSERT_TRUE(pump_until([&] { return windows().size() == 2; }));
