@@ -1,16 +1,20 @@
 #include "stakeholder_map/utils/atomic_file.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <glib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
-#include <utility>
 
 #include "stakeholder_map/utils/file_descriptor.hpp"
 
@@ -33,6 +37,8 @@ constexpr std::size_t kTargetPartMax = NAME_MAX - 1 - kUniqueLength - kTemporary
 constexpr int kNameTries = 100;
 // The longest UTF-8 character has three bytes after its first.
 constexpr int kMaxContinuationBytes = 3;
+// The most a temporary file allows anyone while it is written.
+constexpr mode_t kPrivateBits = 0600;
 
 [[noreturn]] void fail(const char* what, const fs::path& path, int error_number) {
   throw fs::filesystem_error(what, path, std::error_code(error_number, std::system_category()));
@@ -57,13 +63,13 @@ fs::path resolve_links(const fs::path& target) {
 // temporary file's full path may be longer than a path may be, its name
 // within the folder never is. O_PATH needs no read permission, as creating
 // a file by its full path needs none.
-int open_folder(const fs::path& folder) {
+int open_folder(const fs::path& folder, const fs::path& target) {
   const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) fail("cannot open the target's folder", folder, errno);
+  if (fd < 0) fail("cannot open the folder of the file", target, errno);
   return fd;
 }
 
-// The permission bits to give the new file, or none for a new target.
+// The permission bits of an existing target, or none for a new one.
 // Renaming over a file needs no write permission on it, so a read-only
 // target is refused here, as writing it in place would be. So is anything
 // but a plain file: the rename would put a file in place of a FIFO or a
@@ -72,15 +78,30 @@ std::optional<mode_t> check_existing_target(int folder, const std::string& name,
   struct stat info {};
   if (::fstatat(folder, name.c_str(), &info, 0) != 0) {
     if (errno == ENOENT) return std::nullopt;
-    fail("cannot examine the target", target, errno);
+    fail("cannot examine the file", target, errno);
   }
-  if (S_ISDIR(info.st_mode)) fail("target is a folder", target, EISDIR);
-  if (!S_ISREG(info.st_mode)) fail("target is not a regular file", target, EINVAL);
+  if (S_ISDIR(info.st_mode)) fail("cannot write the file", target, EISDIR);
+  if (!S_ISREG(info.st_mode)) fail("not a regular file", target, EINVAL);
   // The mode test also holds for root, whom access() lets write anything.
   if ((info.st_mode & 0222) == 0 || ::faccessat(folder, name.c_str(), W_OK, 0) != 0) {
-    fail("target is read-only", target, EACCES);
+    fail("cannot write the file", target, EACCES);
   }
   return info.st_mode & 07777;
+}
+
+// The permission bits open() gives a new file asked for 0666. The umask is
+// read where the kernel shows it, since umask() reads it only by changing
+// it for every thread at once; where it cannot be read, a new file stays
+// private.
+mode_t new_file_mode() {
+  std::ifstream status("/proc/self/status");
+  constexpr std::string_view kUmaskField = "Umask:";
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(kUmaskField)) {
+      return 0666 & ~static_cast<mode_t>(std::strtoul(line.c_str() + kUmaskField.size(), nullptr, 8));
+    }
+  }
+  return kPrivateBits;
 }
 
 // The first `size` bytes of `name` at most, cut before a character rather
@@ -104,75 +125,186 @@ std::string unique_temporary_name(std::string_view target_name) {
   return name;
 }
 
+bool is_temporary_name_of(std::string_view candidate, std::string_view target_name) {
+  const std::string_view part = leading_bytes(target_name, kTargetPartMax);
+  if (candidate.size() != part.size() + 1 + kUniqueLength + kTemporaryEnd.size() || !candidate.starts_with(part) ||
+      candidate[part.size()] != '.' || !candidate.ends_with(kTemporaryEnd)) {
+    return false;
+  }
+  return candidate.substr(part.size() + 1, kUniqueLength).find_first_not_of(kUniqueLetters) == std::string_view::npos;
+}
+
+// Tries names of the temporary form until `take` finds one free: `take`
+// returns 0, EEXIST for a name in use, or the errno of another failure.
+// `taken` is set only on success.
+template <class Take>
+int take_free_name(std::string_view target_name, std::string& taken, Take&& take) {
+  for (int attempt = 0; attempt < kNameTries; ++attempt) {
+    std::string name = unique_temporary_name(target_name);
+    const int error = take(name);
+    if (error == 0) taken = std::move(name);
+    if (error != EEXIST) return error;
+  }
+  return EEXIST;
+}
+
+// Whether `name` in `folder` is still the file `opened` describes.
+bool still_named(int folder, const char* name, const struct stat& opened) {
+  struct stat named {};
+  return ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
+         named.st_ino == opened.st_ino;
+}
+
+// Marks a temporary file as one that a save is writing, so that no other
+// save's clean-up takes it. A file system without flock loses only that.
+void hold(int fd) {
+  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+std::string descriptor_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
 struct TemporaryFile {
   int fd;
-  std::string name;
+  std::string name;  // empty while the file has no name
 };
+
+// A file without a name in `folder`, which only this process can reach, or
+// -1 where the file system or the kernel has none, or where no /proc would
+// let it be named once complete.
+int create_unnamed(int folder, mode_t mode, const FileOperations& operations) {
+  const int fd = operations.open(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (fd < 0) return -1;
+  if (::access(descriptor_path(fd).c_str(), F_OK) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  hold(fd);
+  return fd;
+}
 
 // A new file under a new name in `folder`: O_EXCL makes sure it is no file
 // that existed before, which stays as it is, and O_NOFOLLOW that the bytes
-// never land in a file someone linked there.
-TemporaryFile create_temporary(int folder, const fs::path& folder_path, const std::string& target_name) {
-  for (int attempt = 0; attempt < kNameTries; ++attempt) {
-    std::string name = unique_temporary_name(target_name);
-    const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) return {fd, std::move(name)};
-    if (errno != EEXIST) fail("cannot create the temporary file", folder_path / name, errno);
+// never land in a file someone linked there. The mode is set in the very
+// call, so the file is never more open than `mode`.
+TemporaryFile create_named(int folder, const std::string& target_name, mode_t mode, const fs::path& target,
+                           const FileOperations& operations) {
+  TemporaryFile temporary{-1, {}};
+  const int error = take_free_name(target_name, temporary.name, [&](const std::string& name) {
+    const int fd = operations.open(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) return errno;
+    hold(fd);
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && still_named(folder, name.c_str(), opened)) {
+      temporary.fd = fd;
+      return 0;
+    }
+    // Another save's clean-up took the name before the flock: a new one.
+    ::close(fd);
+    return EEXIST;
+  });
+  if (error != 0) fail("cannot write the file", target, error);
+  return temporary;
+}
+
+TemporaryFile create_temporary(int folder, const std::string& target_name, mode_t mode, const fs::path& target,
+                               const FileOperations& operations) {
+  if (const int fd = create_unnamed(folder, mode, operations); fd >= 0) return {fd, {}};
+  return create_named(folder, target_name, mode, target, operations);
+}
+
+// Gives the complete unnamed file a temporary name, for the rename over the
+// target; returns 0 or the errno of the failure.
+int name_unnamed(int folder, TemporaryFile& temporary, std::string_view target_name) {
+  const std::string source = descriptor_path(temporary.fd);
+  return take_free_name(target_name, temporary.name, [&](const std::string& name) {
+    return ::linkat(AT_FDCWD, source.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+  });
+}
+
+bool own_regular_file(const struct stat& info) { return S_ISREG(info.st_mode) && info.st_uid == ::geteuid(); }
+
+// Removes `name` when it is a temporary file that a killed save left: a
+// regular file of this user's that no running save holds. Nothing else is
+// opened, so neither a device nor a FIFO nor the end of a link.
+void remove_if_left_behind(int folder, const char* name) {
+  struct stat seen {};
+  if (::fstatat(folder, name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !own_regular_file(seen)) return;
+  const FileDescriptor file(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (file.get() < 0 || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) return;
+  struct stat opened {};
+  if (::fstat(file.get(), &opened) == 0 && own_regular_file(opened) && still_named(folder, name, opened)) {
+    ::unlinkat(folder, name, 0);
   }
-  fail("cannot find a free name for the temporary file", folder_path / target_name, EEXIST);
+}
+
+// The temporary files of `target_name` that saves killed before their
+// rename left in the folder. A folder this process may not list keeps them.
+void remove_left_temporaries(int folder, std::string_view target_name) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> listing(
+      ::fdopendir(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)), ::closedir);
+  if (!listing) return;
+  while (const dirent* entry = ::readdir(listing.get())) {
+    if (is_temporary_name_of(entry->d_name, target_name)) remove_if_left_behind(folder, entry->d_name);
+  }
 }
 
 // Makes the rename itself durable. The target already holds the complete
 // new content here, so a folder this process may not open for reading costs
 // only that durability and must not make a finished save look failed; an
 // I/O error is still reported.
-void sync_folder_entries(int folder, const fs::path& folder_path, const FileOperations& operations) {
+void sync_folder_entries(int folder, const fs::path& target, const FileOperations& operations) {
   const FileDescriptor readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (readable.get() < 0) return;
   if (const int error = sync_folder(readable.get(), operations.fsync); error != 0) {
-    fail("cannot sync the folder", folder_path, error);
+    fail("cannot flush the folder of the file to disk", target, error);
   }
 }
 
 }  // namespace
 
 FileOperations system_file_operations() {
-  return {::write, ::fsync, ::close, ::renameat};
+  return {[](int folder, const char* name, int flags, mode_t mode) { return ::openat(folder, name, flags, mode); },
+          ::write, ::fsync, ::close, ::renameat};
 }
 
 void write_file_atomically(const fs::path& target, std::string_view bytes, const FileOperations& operations) {
   const fs::path final_path = resolve_links(target);
   const std::string name = final_path.filename();
-  if (name.empty()) fail("target is a folder", target, EISDIR);
+  if (name.empty()) fail("cannot write the file", target, EISDIR);
   const fs::path folder_path = final_path.has_parent_path() ? final_path.parent_path() : fs::path(".");
-  const FileDescriptor folder(open_folder(folder_path));
-  const std::optional<mode_t> mode = check_existing_target(folder.get(), name, final_path);
+  const FileDescriptor folder(open_folder(folder_path, target));
+  const std::optional<mode_t> existing_mode = check_existing_target(folder.get(), name, target);
+  const mode_t mode = existing_mode ? *existing_mode : new_file_mode();
 
-  const auto [fd, temporary_name] = create_temporary(folder.get(), folder_path, name);
-  const fs::path temporary = folder_path / temporary_name;
-  const auto abandon = [&](const char* what, int error_number, const fs::path& about) {
-    ::unlinkat(folder.get(), temporary_name.c_str(), 0);
-    fail(what, about, error_number);
+  TemporaryFile temporary = create_temporary(folder.get(), name, mode & kPrivateBits, target, operations);
+  // The flock lasts as long as any descriptor of the file: this one keeps it
+  // from the close below until the rename is done.
+  const FileDescriptor held(::dup(temporary.fd));
+  const auto abandon = [&](const char* what, int error_number) {
+    if (!temporary.name.empty()) ::unlinkat(folder.get(), temporary.name.c_str(), 0);
+    fail(what, target, error_number);
   };
-  if (mode && ::fchmod(fd, *mode) != 0) {
-    const int error = errno;
-    operations.close(fd);
-    abandon("cannot set the permissions of the temporary file", error, temporary);
+  const auto close_and_abandon = [&](const char* what, int error_number) {
+    operations.close(temporary.fd);
+    abandon(what, error_number);
+  };
+  if (const int error = write_all(temporary.fd, bytes, operations.write); error != 0) {
+    close_and_abandon("cannot write the file", error);
   }
-  if (const int error = write_all(fd, bytes, operations.write); error != 0) {
-    operations.close(fd);
-    abandon("cannot write the temporary file", error, temporary);
+  if (::fchmod(temporary.fd, mode) != 0) close_and_abandon("cannot set the permissions of the file", errno);
+  if (operations.fsync(temporary.fd) != 0) close_and_abandon("cannot flush the file to disk", errno);
+  if (temporary.name.empty()) {
+    if (const int error = name_unnamed(folder.get(), temporary, name); error != 0) {
+      close_and_abandon("cannot write the file", error);
+    }
   }
-  if (operations.fsync(fd) != 0) {
-    const int error = errno;
-    operations.close(fd);
-    abandon("cannot flush the temporary file to disk", error, temporary);
+  if (operations.close(temporary.fd) != 0) abandon("cannot write the file", errno);
+  if (operations.rename(folder.get(), temporary.name.c_str(), folder.get(), name.c_str()) != 0) {
+    abandon("cannot replace the file", errno);
   }
-  if (operations.close(fd) != 0) abandon("cannot close the temporary file", errno, temporary);
-  if (operations.rename(folder.get(), temporary_name.c_str(), folder.get(), name.c_str()) != 0) {
-    abandon("cannot replace the target", errno, final_path);
-  }
-  sync_folder_entries(folder.get(), folder_path, operations);
+  remove_left_temporaries(folder.get(), name);
+  sync_folder_entries(folder.get(), target, operations);
 }
 
 }  // namespace stakeholder_map::utils
