@@ -8,7 +8,6 @@
 // a cancelled exchange ends at once, so the program's exit never waits for a
 // stalled server.
 
-#include <fstream>
 #include <system_error>
 #include <utility>
 
@@ -19,6 +18,7 @@
 #include "stakeholder_map/presentation/donation_nag.hpp"
 #include "stakeholder_map/presentation/main_window.hpp"
 #include "stakeholder_map/presentation/update_window.hpp"
+#include "stakeholder_map/utils/atomic_file.hpp"
 #include "stakeholder_map/utils/paths.hpp"
 
 namespace stakeholder_map::presentation {
@@ -133,8 +133,12 @@ void MainWindow::_maybe_show_about_on_first_run() {
   _about_shown_on_start = true;
   if (marker) {
     std::filesystem::create_directories(marker->parent_path(), error);
-    // A marker that cannot be written is retried at the next start.
-    std::ofstream(*marker, std::ios::binary) << config::APP_VERSION;
+    // Complete or absent, never empty as a full disk would leave it: a
+    // marker that cannot be written is retried at the next start.
+    try {
+      utils::write_file_atomically(*marker, config::APP_VERSION);
+    } catch (const std::filesystem::filesystem_error&) {
+    }
   }
   _about_job = root_.after(FIRST_RUN_ABOUT_DELAY_MS,
                            [this] { _open_when_no_modal([this] { command_show_about(); }); });

@@ -10,6 +10,7 @@
 
 #include "stakeholder_map/presentation/command_table.hpp"
 #include "support/file_bytes.hpp"
+#include "support/file_size_limit.hpp"
 #include "support/http_test_server.hpp"
 #include "support/main_window_fixture.hpp"
 
@@ -257,6 +258,28 @@ TEST_F(UpdatesTest, AMarkerThatCannotBeWrittenShowsTheAboutOnEveryStart) {
   std::ofstream(home.path() / "appdata" / "Sandikar") << "bukan folder";
   open_window();
   EXPECT_TRUE(window->about_shown_on_start());
+  ASSERT_TRUE(pump_until([&] { return !window_titled("Tentang Sandikar").empty(); }));
+}
+
+// A disk that is full while the marker is written leaves no marker, rather
+// than an empty one that would count as present: the next start shows the
+// About again and writes the marker then.
+TEST_F(UpdatesTest, AMarkerThatAFullDiskStopsIsWrittenAtTheNextStart) {
+  started_before = false;
+  fs::create_directories(data_dir());
+  {
+    const sandikar_test::FileSizeLimit full_disk(0);
+    open_window();
+  }
+  EXPECT_TRUE(window->about_shown_on_start());
+  EXPECT_EQ(fs::symlink_status(data_dir() / ".first_run_done").type(), fs::file_type::not_found);
+  for (const auto& entry : fs::directory_iterator(data_dir())) {
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+  }
+  window.reset();
+  open_window();  // the next start
+  EXPECT_TRUE(window->about_shown_on_start());
+  EXPECT_EQ(sandikar_test::read_bytes(data_dir() / ".first_run_done"), "1.0.0");
   ASSERT_TRUE(pump_until([&] { return !window_titled("Tentang Sandikar").empty(); }));
 }
 

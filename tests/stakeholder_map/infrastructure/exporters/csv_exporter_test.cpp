@@ -1,10 +1,7 @@
 #include "stakeholder_map/infrastructure/exporters/csv_exporter.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-
-#include <csignal>
 
 #include <fstream>
 #include <iterator>
@@ -13,6 +10,7 @@
 
 #include "stakeholder_map/infrastructure/importers/csv_importer.hpp"
 #include "support/file_bytes.hpp"
+#include "support/file_size_limit.hpp"
 #include "support/log_capture.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_paths.hpp"
@@ -129,34 +127,12 @@ TEST(CsvExport, FolderThatCannotBeCreatedRaisesTheFileSystemError) {
   }
 }
 
-// While it lives, files may grow to `bytes` at most: a write beyond fails
-// with EFBIG as a write to a full disk fails, part-way through an export.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) : previous_handler_(std::signal(SIGXFSZ, SIG_IGN)) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit limited = saved_;
-    limited.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_handler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  void (*previous_handler_)(int);
-  rlimit saved_{};
-};
-
 TEST(CsvExport, FailedWriteRaisesAndLeavesNoPartialFile) {
   const sandikar_test::TempDir folder;
   const std::filesystem::path target = folder / "penuh.csv";
   const sandikar_test::LogCapture log;
   try {
-    const FileSizeLimit limit(100);
+    const sandikar_test::FileSizeLimit limit(100);
     CsvExporter().export_to(sample_stakeholders(), target);
     FAIL() << "no error";
   } catch (const std::filesystem::filesystem_error& error) {
@@ -176,7 +152,7 @@ TEST(CsvExport, FailedWriteLeavesAnExistingFileAsItWas) {
     const std::filesystem::path target = through_link ? folder / "tautan.csv" : real;
     if (through_link) std::filesystem::create_symlink(real, target);
     {
-      const FileSizeLimit limit(100);
+      const sandikar_test::FileSizeLimit limit(100);
       EXPECT_THROW(CsvExporter().export_to(sample_stakeholders(), target), std::filesystem::filesystem_error);
     }
     EXPECT_EQ(read_bytes(real), "lama\r\n") << through_link;
