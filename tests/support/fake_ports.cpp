@@ -27,6 +27,7 @@ void throw_pending(std::exception_ptr& failure) {
 dom::Project FakeProjectRepository::load(const std::filesystem::path& source) {
   loaded.push_back(source);
   throw_pending(failure);
+  if (disk) return disk->load(source);
   const auto found = files.find(source);
   if (found == files.end()) {
     throw dom::DomainError("File proyek tidak ditemukan: " + source.string());

@@ -35,6 +35,8 @@ class FakeProjectRepository final : public app::ProjectRepository {
       [](const std::filesystem::path& target) { return target; };
   // Thrown by the next call, then cleared.
   std::exception_ptr failure;
+  // When set, loads read real files through it instead of the map.
+  std::shared_ptr<app::ProjectRepository> disk;
 
   std::map<std::filesystem::path, dom::Project> files;
   std::vector<std::filesystem::path> loaded;

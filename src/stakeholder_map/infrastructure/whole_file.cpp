@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cerrno>
+#include <cstdint>
 #include <new>
 #include <system_error>
 #include <utility>
@@ -25,6 +26,14 @@ constexpr std::size_t kLargePage = 2 * 1024 * 1024;
 constexpr std::size_t kMappedFrom = 4 * 1024 * 1024;
 
 std::size_t whole_large_pages(std::size_t length) { return (length + kLargePage - 1) / kLargePage * kLargePage; }
+
+// Whether the open file tells its size now. One that told none when it was
+// opened and tells one now was an ordinary file, empty then, that grew
+// meanwhile; the files under /proc never tell one.
+bool tells_a_size(int fd) {
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 && info.st_size > 0;
+}
 
 }  // namespace
 
@@ -84,10 +93,12 @@ FileBytes read_whole_file(const std::filesystem::path& path, std::size_t spare_c
   return bytes;
 }
 
-void read_whole_file_into(const std::filesystem::path& path, FileBytes& bytes, std::size_t spare_capacity) {
+void read_whole_file_into(const std::filesystem::path& path, FileBytes& bytes, std::size_t spare_capacity,
+                          const utils::ReadCall& read) {
   const auto failed = [&](const char* what, int error_number) {
     return std::filesystem::filesystem_error(what, path, std::error_code(error_number, std::system_category()));
   };
+  const auto too_large = [&] { return failed("cannot hold the file in memory", EFBIG); };
   // Without O_NONBLOCK, opening a FIFO would wait for a writer; the file is
   // refused below anyway, and for a regular file the flag changes nothing.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -97,15 +108,28 @@ void read_whole_file_into(const std::filesystem::path& path, FileBytes& bytes, s
   if (::fstat(file.get(), &info) != 0) throw failed("cannot examine the file", errno);
   if (S_ISDIR(info.st_mode)) throw failed("cannot read the file", EISDIR);
   if (!S_ISREG(info.st_mode)) throw failed("not a regular file", EINVAL);
+  if (static_cast<std::uintmax_t>(info.st_size) > kLargestWholeFile) throw too_large();
+  const auto size_at_open = static_cast<std::size_t>(info.st_size);
+  // A file another program keeps writing to is read as it was when opened;
+  // one that tells no size is read until it ends or proves too large.
+  const std::size_t limit = size_at_open > 0 ? size_at_open : kLargestWholeFile + 1;
   bytes.set_size(0);
-  bytes.reserve(static_cast<std::size_t>(info.st_size) + spare_capacity);
-  for (;;) {
-    if (bytes.size() == bytes.capacity()) bytes.reserve(bytes.capacity() * 2 + 4096);  // more than fstat said
-    const ssize_t got = ::read(file.get(), bytes.data() + bytes.size(), bytes.capacity() - bytes.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw failed("cannot read the file", errno);
-    if (got == 0) break;
-    bytes.set_size(bytes.size() + static_cast<std::size_t>(got));
+  try {
+    bytes.reserve(size_at_open + spare_capacity);
+    while (bytes.size() < limit) {
+      if (bytes.size() == bytes.capacity()) bytes.reserve(std::min(limit, bytes.capacity() * 2 + 4096));
+      const ssize_t got =
+          read(file.get(), bytes.data() + bytes.size(), std::min(limit, bytes.capacity()) - bytes.size());
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) throw failed("cannot read the file", errno);
+      if (got == 0) break;
+      bytes.set_size(bytes.size() + static_cast<std::size_t>(got));
+    }
+    if (bytes.size() > kLargestWholeFile) throw too_large();
+    if (size_at_open == 0 && bytes.size() > 0 && tells_a_size(file.get())) bytes.set_size(0);
+    bytes.reserve(bytes.size() + spare_capacity);
+  } catch (const std::bad_alloc&) {
+    throw too_large();
   }
 }
 

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "stakeholder_map/utils/file_descriptor.hpp"
+
 namespace stakeholder_map::infrastructure {
 
 // The bytes of a file, read or to be written. The memory is not cleared
@@ -48,21 +50,30 @@ class FileBytes {
   std::size_t size_ = 0;
 };
 
-// The whole content of the regular file at `path`, with room for at least
-// `spare_capacity` more bytes behind it when the file did not grow while it
-// was read.
+// The largest file read whole. A project file is held some four times over
+// while it is parsed and turned into stakeholders, so one of this size
+// already needs about 4 GiB, while a project of a hundred thousand
+// stakeholders with long notes is under 100 MiB. A larger file is refused
+// before any memory is taken for it.
+inline constexpr std::size_t kLargestWholeFile = std::size_t{1} << 30;
+
+// The content the regular file at `path` had when it was opened, with room
+// for at least `spare_capacity` more bytes behind it. Bytes appended while
+// it is read are left out; a file that shrinks meanwhile is read to its new
+// end. A file that tells no size (those under /proc) is read to its end.
 //
 // Throws std::filesystem::filesystem_error carrying the errno when the file
 // cannot be opened or read, and also for an entry that is no regular file:
 // a folder (EISDIR), or a FIFO or a device (EINVAL), which would otherwise
-// keep the user waiting for a writer or never end. std::bad_alloc when no
-// memory is left for it.
+// keep the user waiting for a writer or never end; EFBIG for a file larger
+// than kLargestWholeFile or one there is no memory to hold.
 FileBytes read_whole_file(const std::filesystem::path& path, std::size_t spare_capacity = 0);
 
 // The same, read into `bytes`: what it held is replaced, and its memory is
 // used again when it has room, so that a reader of many files clears and
-// faults in its pages only once. Fails as read_whole_file; `bytes` then
-// holds some part of the file.
-void read_whole_file_into(const std::filesystem::path& path, FileBytes& bytes, std::size_t spare_capacity = 0);
+// faults in its pages only once. `read` stands for the system call. Fails
+// as read_whole_file; `bytes` then holds some part of the file.
+void read_whole_file_into(const std::filesystem::path& path, FileBytes& bytes, std::size_t spare_capacity = 0,
+                          const utils::ReadCall& read = ::read);
 
 }  // namespace stakeholder_map::infrastructure

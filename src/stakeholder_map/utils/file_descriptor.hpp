@@ -30,6 +30,7 @@ class FileDescriptor {
 };
 
 // The system calls below, replaceable so that tests can make one fail.
+using ReadCall = std::function<ssize_t(int, void*, size_t)>;
 using WriteCall = std::function<ssize_t(int, const void*, size_t)>;
 using SyncCall = std::function<int(int)>;
 

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdint>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "support/file_bytes.hpp"
@@ -55,6 +60,56 @@ TEST(ReadWholeFile, ReadingIntoUsedBytesReplacesWhatTheyHeld) {
   read_whole_file_into(folder / "short.txt", bytes, 64);
   EXPECT_EQ(bytes.view(), "isi");
   EXPECT_EQ(bytes.data(), memory);  // it had room: no new memory
+}
+
+// Another program changes the file after it was opened, before and while
+// it is read.
+TEST(ReadWholeFile, TakesWhatTheFileHeldWhenOpened) {
+  struct Case {
+    const char* what;
+    std::string at_open;
+    std::function<void(const fs::path&)> change;  // made before each of the first reads
+    std::string expected;
+  };
+  const auto append = [](const fs::path& path) { std::ofstream(path, std::ios::binary | std::ios::app) << "tambahan"; };
+  const std::string content = "isi saat dibuka";
+  const Case cases[] = {
+      {"grows", content, append, content},
+      {"grows from empty", "", append, ""},
+      {"shrinks", content, [](const fs::path& path) { fs::resize_file(path, 3); }, "isi"},
+  };
+  for (const Case& c : cases) {
+    sandikar_test::TempDir folder;
+    const fs::path path = folder / "f.txt";
+    sandikar_test::write_bytes(path, c.at_open);
+    int reads = 0;
+    const utils::ReadCall changing_read = [&](int fd, void* into, std::size_t count) {
+      if (++reads <= 3) c.change(path);
+      return ::read(fd, into, count);
+    };
+    FileBytes bytes;
+    read_whole_file_into(path, bytes, 64, changing_read);
+    EXPECT_EQ(bytes.view(), c.expected) << c.what;
+    EXPECT_GE(bytes.capacity(), bytes.size() + 64) << c.what;
+  }
+}
+
+// Sparse files: they take no room on the disk, and none in memory when
+// they are refused before they are read.
+TEST(ReadWholeFile, RefusesAFileTooLargeToHold) {
+  sandikar_test::TempDir folder;
+  for (const std::uintmax_t size : {std::uintmax_t{kLargestWholeFile} + 1, std::uintmax_t{60} << 30}) {
+    const fs::path path = folder / "besar.smap.json";
+    sandikar_test::write_bytes(path, "");
+    fs::resize_file(path, size);
+    try {
+      read_whole_file(path);
+      ADD_FAILURE() << size << " bytes were read";
+    } catch (const fs::filesystem_error& error) {
+      EXPECT_EQ(error.code(), std::errc::file_too_large) << size;
+      EXPECT_EQ(error.path1(), path) << size;
+    }
+  }
 }
 
 TEST(ReadWholeFile, RefusesWhatIsNoRegularFile) {

@@ -9,6 +9,7 @@
 
 #include "stakeholder_map/application/sample_data.hpp"
 #include "stakeholder_map/domain/exceptions.hpp"
+#include "stakeholder_map/infrastructure/repositories.hpp"
 #include "stakeholder_map/presentation/views/matrix_view.hpp"
 #include "support/log_capture.hpp"
 #include "support/main_window_fixture.hpp"
@@ -339,6 +340,43 @@ TEST_F(CommandsTest, AFailedFigureShowsTheReportsErrorBoxAndWritesNothing) {
   EXPECT_EQ(prompts->asked.back().message, "gambar rusak");
   EXPECT_FALSE(std::filesystem::exists(home / "laporan.pdf"));
   EXPECT_TRUE(window->cached_view("matrix")->items().empty()) << "the page keeps its search";
+}
+
+// ---------------------------------------------------------------- files too large
+
+// Sparse files of 60 GB: nothing on the disk, and refused before any memory
+// is taken for them.
+TEST_F(CommandsTest, AFileTooLargeToHoldIsReportedInTheCommandsBox) {
+  changed_project();
+  repository->disk = std::make_shared<stakeholder_map::infrastructure::JsonProjectRepository>();
+  struct Case {
+    const char* file;
+    std::function<void()> command;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"besar.smap.json",
+       [&] {
+         prompts->yes_no_cancel_answers.push_back(false);  // Jangan Simpan
+         window->command_open_project();
+       },
+       "Gagal membuka proyek"},
+      {"besar.csv", [&] { window->command_import_csv(); }, "Gagal impor"},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path file = home / c.file;
+    std::ofstream(file).close();
+    std::filesystem::resize_file(file, std::uintmax_t{60} << 30);
+    prompts->file_answers.push_back(file.string());
+    c.command();
+    EXPECT_EQ(prompts->titles().back(), c.box);
+    const std::string& message = prompts->asked.back().message;
+    EXPECT_NE(message.find("File too large"), std::string::npos) << message;
+    EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+    EXPECT_EQ(service.project()->name, "Alpha") << c.file;
+    EXPECT_EQ(service.project()->stakeholder_count(), 1u) << c.file;
+    EXPECT_TRUE(service.is_dirty()) << c.file;
+  }
 }
 
 // ---------------------------------------------------------------- the busy cursor

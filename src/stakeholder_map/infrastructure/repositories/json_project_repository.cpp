@@ -145,7 +145,7 @@ domain::Project JsonProjectRepository::load(const fs::path& source) {
   if (text.starts_with(kByteOrderMark)) broken_json(source, "byte-order mark before the JSON text");
 
   // simdjson reads up to its padding past the text: the file's own buffer
-  // has that room unless the file grew while it was read.
+  // has that room, a text converted from another encoding is copied.
   std::optional<simdjson::padded_string> copied;
   const std::size_t room = text.data() == bytes.data() ? bytes.capacity() : 0;
   if (room < text.size() + simdjson::SIMDJSON_PADDING) copied.emplace(text);
