@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <system_error>
 
@@ -21,6 +22,7 @@
 #include "stakeholder_map/presentation/busy_cursor.hpp"
 #include "stakeholder_map/presentation/dialogs/placement.hpp"
 #include "stakeholder_map/presentation/main_window.hpp"
+#include "stakeholder_map/presentation/out_of_memory.hpp"
 #include "stakeholder_map/utils/logging_config.hpp"
 #include "stakeholder_map/utils/paths.hpp"
 
@@ -51,12 +53,15 @@ void append_counts(std::string& text, std::string_view heading, const std::map<E
 }
 
 // An error a project file, a CSV file or the file system gives for bad
-// input: shown to the user, the open project untouched.
+// input, or the memory running out while `file` is worked on: shown to the
+// user, the open project untouched.
 template <class Action>
-std::optional<std::string> file_error_of(Action&& action) {
+std::optional<std::string> file_error_of(const std::filesystem::path& file, Action&& action) {
   try {
     action();
     return std::nullopt;
+  } catch (const std::bad_alloc&) {
+    return out_of_memory_message(file);
   } catch (const domain::DomainError& error) {
     return error.what();
   } catch (const std::filesystem::filesystem_error& error) {
@@ -204,7 +209,7 @@ void MainWindow::command_open_project() {
        .file_types = file_types(config::PROJECT_FILE_DIALOG_TYPES)});
   if (chosen.empty()) return;
   std::shared_ptr<domain::Project> project;
-  if (auto error = file_error_of([&] {
+  if (auto error = file_error_of(chosen, [&] {
         const BusyCursor busy(root_);
         project = service_.open_project(chosen);
       })) {
@@ -248,7 +253,7 @@ void MainWindow::command_save_as() {
 // Saves to `target`, or to the project's own file when there is none.
 void MainWindow::_save_project_to(const std::optional<std::filesystem::path>& target) {
   std::filesystem::path saved;
-  if (auto error = file_error_of([&] {
+  if (auto error = file_error_of(target.value_or(service_.current_path().value_or("")), [&] {
         const BusyCursor busy(root_);
         saved = service_.save_project(target);
       })) {
@@ -294,7 +299,7 @@ void MainWindow::command_export_csv() {
   if (!target) return;
   infrastructure::CsvExporter exporter;
   std::filesystem::path saved;
-  if (auto error = file_error_of([&] {
+  if (auto error = file_error_of(*target, [&] {
         const BusyCursor busy(root_);
         saved = service_.export_stakeholders(exporter, *target);
       })) {
@@ -322,6 +327,9 @@ void MainWindow::command_export_report() {
   try {
     const BusyCursor busy(root_);
     saved = service_.export_report(exporter, *target, _matrix_png_bytes());
+  } catch (const std::bad_alloc&) {
+    ask()->show_error("Gagal ekspor laporan", out_of_memory_message(*target));
+    return;
   } catch (const std::exception& failure) {
     ask()->show_error("Gagal ekspor laporan", failure.what());
     return;
@@ -360,7 +368,7 @@ void MainWindow::command_import_csv() {
   if (chosen.empty()) return;
   infrastructure::CsvImporter importer;
   application::ImportResult result;
-  if (auto error = file_error_of([&] {
+  if (auto error = file_error_of(chosen, [&] {
         const BusyCursor busy(root_);
         result = service_.import_stakeholders(importer, chosen);
       })) {

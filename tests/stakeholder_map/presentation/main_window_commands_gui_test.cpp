@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -342,7 +343,7 @@ TEST_F(CommandsTest, AFailedFigureShowsTheReportsErrorBoxAndWritesNothing) {
   EXPECT_TRUE(window->cached_view("matrix")->items().empty()) << "the page keeps its search";
 }
 
-// ---------------------------------------------------------------- files too large
+// ---------------------------------------------------------------- files too large, memory run out
 
 // Sparse files of 60 GB: nothing on the disk, and refused before any memory
 // is taken for them.
@@ -377,6 +378,49 @@ TEST_F(CommandsTest, AFileTooLargeToHoldIsReportedInTheCommandsBox) {
     EXPECT_EQ(service.project()->stakeholder_count(), 1u) << c.file;
     EXPECT_TRUE(service.is_dirty()) << c.file;
   }
+}
+
+TEST_F(CommandsTest, RunningOutOfMemoryIsReportedInTheCommandsBox) {
+  changed_project();
+  window->navigate("matrix");
+  dynamic_cast<MatrixView&>(*window->cached_view("matrix"))
+      .set_export_hooks({.render = [](const auto&) -> stakeholder_map::presentation::views::FigureImage {
+                           throw std::bad_alloc();
+                         },
+                         .ask_save_path = {}});
+  const auto run_out_in_the_repository = [&] { repository->failure = std::make_exception_ptr(std::bad_alloc()); };
+  struct Case {
+    std::function<void()> command;
+    const char* box;
+    std::string file;
+  };
+  const Case cases[] = {
+      {[&] {
+         run_out_in_the_repository();
+         prompts->yes_no_cancel_answers.push_back(false);  // Jangan Simpan
+         prompts->file_answers.push_back("/lain.smap.json");
+         window->command_open_project();
+       },
+       "Gagal membuka proyek", "/lain.smap.json"},
+      {[&] {
+         run_out_in_the_repository();
+         window->command_save();
+       },
+       "Gagal menyimpan", "/alpha.smap.json"},
+      {[&] {
+         prompts->file_answers.push_back((home / "laporan.pdf").string());
+         window->command_export_report();
+       },
+       "Gagal ekspor laporan", (home / "laporan.pdf").string()},
+  };
+  for (const Case& c : cases) {
+    c.command();
+    EXPECT_EQ(prompts->titles().back(), c.box);
+    EXPECT_EQ(prompts->asked.back().message, "Memori tidak cukup untuk mengolah berkas: " + c.file);
+    EXPECT_EQ(service.project()->name, "Alpha") << c.box;
+    EXPECT_TRUE(service.is_dirty()) << c.box;
+  }
+  EXPECT_FALSE(std::filesystem::exists(home / "laporan.pdf"));
 }
 
 // ---------------------------------------------------------------- the busy cursor

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <new>
 #include <ranges>
 
 #include "stakeholder_map/domain/enums.hpp"
 #include "stakeholder_map/presentation/busy_cursor.hpp"
 #include "stakeholder_map/presentation/dialogs/message_dialog.hpp"
 #include "stakeholder_map/presentation/icons.hpp"
+#include "stakeholder_map/presentation/out_of_memory.hpp"
 #include "stakeholder_map/presentation/text_fit.hpp"
 #include "stakeholder_map/utils/atomic_file.hpp"
 
@@ -375,6 +377,8 @@ void MatrixView::_download_png() {
       return;
     }
     save_png(image);
+  } catch (const std::bad_alloc&) {
+    dialogs::show_error(path_, theme, "Gagal menyimpan", out_of_memory_message({}));
   } catch (const std::exception& error) {
     dialogs::show_error(path_, theme, "Gagal menyimpan", error.what());
   }
@@ -405,6 +409,9 @@ void MatrixView::save_as(const SaveDialogOptions& options,
   try {
     const BusyCursor busy(tk_);
     utils::write_file_atomically(path, content());
+  } catch (const std::bad_alloc&) {
+    dialogs::show_error(path_, theme, "Gagal menyimpan", out_of_memory_message(path));
+    return;
   } catch (const std::exception& error) {
     dialogs::show_error(path_, theme, "Gagal menyimpan", error.what());
     return;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -138,6 +139,18 @@ TEST_F(MatrixExportTest, WithoutRasterLibraryTheCanvasIsSavedAsPostScript) {
   EXPECT_NE(eps.find("Ani"), std::string::npos);
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].title, "Berhasil");
+}
+
+TEST_F(MatrixExportTest, RunningOutOfMemoryWhileDrawingIsReported) {
+  answer_with(dir_ / "matriks.png");
+  hooks_.render = [](const FigureInput&) -> FigureImage { throw std::bad_alloc(); };
+  page_->set_export_hooks(hooks_);
+  press_png();
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].title, "Gagal menyimpan");
+  EXPECT_EQ(boxes_[0].message, "Memori tidak cukup untuk menyelesaikan perintah ini.");
+  EXPECT_TRUE(asked_.empty());  // drawn before the file is asked for
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
 }
 
 TEST_F(MatrixExportTest, PostScriptThatCannotBeWrittenIsReportedNotClaimed) {
