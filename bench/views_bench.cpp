@@ -160,6 +160,18 @@ const sandikar_bench::Registration dashboard_bench{"dashboard", [] {
                          "ms");
   sandikar_bench::report("detail panel show none",
                          timed(*tk, [&] { panel.show(all[0]); }, [&] { panel.show(nullptr); }), "ms");
+  std::string minutes;
+  for (int i = 0; i < 3000; ++i) minutes += "Notulen rapat koordinasi, butir " + std::to_string(i) + "\n";
+  const auto noted = std::make_shared<domain::Stakeholder>(
+      domain::StakeholderFields{.name = "Notulen", .notes = minutes});
+  sandikar_bench::report("detail panel show a 3000-line note",
+                         timed(*tk, [&] { panel.show(nullptr); }, [&] { panel.show(noted); }), "ms");
+  // What a scroll over the note costs where the server keeps nothing
+  // hidden: the label draws its whole text again.
+  const std::string notes = panel.path() + ".canvas.body.info.notes";
+  sandikar_bench::report("detail panel redraw a 3000-line note",
+                         timed(*tk, [] {}, [&] { tk->call(notes, "configure", "-foreground", "#111111"); }),
+                         "ms");
 }};
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tk/interp.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -264,6 +265,48 @@ std::string Interp::child_path(std::string_view parent, std::string_view stem) {
 
 std::string Interp::unique_name(std::string_view stem) {
   return "::sandikar::" + std::string(stem) + std::to_string(++serial_);
+}
+
+// ---- text layout ------------------------------------------------------------------
+
+namespace {
+
+// The characters of valid UTF-8 that Tcl's form of it holds in its first
+// `tcl_chars` characters: Tcl 8.6 counts a character above U+FFFF as its
+// two surrogates, and a count that parts them keeps neither.
+std::size_t characters_of_tcl_prefix(Tcl_Obj* text, int tcl_chars) {
+  const char* internal = Tcl_GetString(text);
+  const char* end = Tcl_UtfAtIndex(internal, tcl_chars);
+  const Obj prefix(Tcl_NewStringObj(internal, static_cast<int>(end - internal)));
+  Tcl_UniChar last = 0;
+  if (end > internal) Tcl_UtfToUniChar(Tcl_UtfPrev(end, internal), &last);
+  std::size_t characters = 0;
+  for (const unsigned char byte : text_of(prefix.get())) characters += (byte & 0xC0) != 0x80;
+  // A lone high surrogate was read back as one replacement character.
+  return last >= 0xD800 && last <= 0xDBFF ? characters - 1 : characters;
+}
+
+}  // namespace
+
+std::optional<std::size_t> Interp::characters_in_lines(std::string_view window, const Obj& font,
+                                                       std::string_view text, int wrap_length,
+                                                       int max_lines) {
+  require_tcl_thread();
+  Tk_Font tk_font = Tk_AllocFontFromObj(interp_, window_of(window), font.get());
+  if (!tk_font) throw Error(tcl_error_message(interp_));
+  Tk_FontMetrics metrics;
+  Tk_GetFontMetrics(tk_font, &metrics);
+  const Obj internal(text);
+  int width = 0, height = 0;
+  Tk_TextLayout layout = Tk_ComputeTextLayout(tk_font, Tcl_GetString(internal.get()), -1, wrap_length,
+                                              TK_JUSTIFY_LEFT, 0, &width, &height);
+  const int lines_height = std::max(max_lines, 0) * metrics.linespace;
+  std::optional<std::size_t> shown;
+  // The first character left out begins the line just below the lines kept.
+  if (height > lines_height) shown = characters_of_tcl_prefix(internal.get(), Tk_PointToChar(layout, 0, lines_height));
+  Tk_FreeTextLayout(layout);
+  Tk_FreeFont(tk_font);
+  return shown;
 }
 
 Tk_Window Interp::window_of(std::string_view path) {

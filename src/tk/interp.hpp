@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -109,6 +110,17 @@ class Interp {
   std::string child_path(std::string_view parent, std::string_view stem);
   // A fresh global name "::sandikar::<stem><n>" for a command or variable.
   std::string unique_name(std::string_view stem);
+
+  // ---- text layout ---------------------------------------------------------
+  // How many characters of `text` (valid UTF-8) a label of `window`'s
+  // display shows in its first `max_lines` lines in `font`, wrapping at
+  // `wrap_length` pixels, or none when all of it fits there. The text is
+  // laid out once, exactly as Tk lays out a label's text.
+  //   if (auto shown = tk.characters_in_lines(label, font, note, 300, 100))
+  //     note = shorten_end(note, *shown);
+  std::optional<std::size_t> characters_in_lines(std::string_view window, const Obj& font,
+                                                 std::string_view text, int wrap_length,
+                                                 int max_lines);
 
   // ---- objects that belong to a window ------------------------------------
   // THE way to tie a C++ object to its window, object->path(): the object

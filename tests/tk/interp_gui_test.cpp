@@ -393,6 +393,44 @@ TEST_F(InterpTest, ARequestTheServerRefusesIsReportedAndTheProgramGoesOn) {
   EXPECT_TRUE(tk().call("winfo", "ismapped", ".after").to_bool());
 }
 
+// The count is checked against a real label: one character fewer still
+// fills the lines asked for, and one more begins the next line.
+TEST_F(InterpTest, CharactersInLinesAreWhatALabelShowsInThoseLines) {
+  const tk::Obj font = tk::list("Helvetica", 10);
+  constexpr int kWrap = 120;
+  constexpr int kLines = 2;
+  tk().call("label", ".measure", "-font", font, "-wraplength", kWrap, "-justify", "left");
+  const int line_height = tk().call("font", "metrics", font, "-linespace").to_int();
+  const auto lines_of = [&](const std::string& text) {
+    tk().call(".measure", "configure", "-text", "x");
+    const int inset = tk().call("winfo", "reqheight", ".measure").to_int() - line_height;
+    tk().call(".measure", "configure", "-text", text);
+    return (tk().call("winfo", "reqheight", ".measure").to_int() - inset) / line_height;
+  };
+  // The first `count` characters (code points) of UTF-8.
+  const auto first = [](const std::string& text, std::size_t count) {
+    std::size_t at = 0;
+    for (; at < text.size(); ++at) {
+      if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 && count-- == 0) break;
+    }
+    return text.substr(0, at);
+  };
+  std::string emoji;
+  for (int i = 0; i < 40; ++i) emoji += "\U0001F600";
+  const std::string texts[] = {"satu\ndua\ntiga\nempat", std::string(200, 'w'),
+                               "kata kata kata kata kata kata kata kata kata kata kata kata",
+                               emoji, "a\U0001F600 " + emoji + " b"};
+  for (const std::string& text : texts) {
+    const auto count = tk().characters_in_lines(".measure", font, text, kWrap, kLines);
+    ASSERT_TRUE(count.has_value()) << text;
+    EXPECT_EQ(lines_of(first(text, *count - 1)), kLines) << text;
+    EXPECT_EQ(lines_of(first(text, *count + 1)), kLines + 1) << text;
+  }
+  // Two lines end with the line break after the second.
+  EXPECT_EQ(tk().characters_in_lines(".measure", font, texts[0], kWrap, kLines), 9u);
+  EXPECT_EQ(tk().characters_in_lines(".measure", font, "satu\ndua", kWrap, kLines), std::nullopt);
+}
+
 // Titles as the window manager reads them, for characters of every width.
 class TitleTest : public TkTest, public ::testing::WithParamInterface<bool> {
  protected:

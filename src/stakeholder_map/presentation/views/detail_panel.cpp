@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "stakeholder_map/domain/text.hpp"
 #include "stakeholder_map/presentation/icons.hpp"
 #include "stakeholder_map/presentation/text_shortening.hpp"
 #include "stakeholder_map/presentation/views/view_parts.hpp"
@@ -22,6 +23,13 @@ constexpr int BAR_HEIGHT = 8;
 constexpr int QUAD_PAD_TOP = 8;
 constexpr int STRATEGY_GAP = 2;
 constexpr int QUAD_PAD_BOTTOM = 8;
+
+// The info area: the gap above it, the space above and below each contact
+// row, the gap below the notes title and the notes' wrap length.
+constexpr int INFO_GAP = 12;
+constexpr int INFO_ROW_PAD = 2;
+constexpr int NOTES_TITLE_GAP = 4;
+constexpr int NOTES_WRAP = 300;
 
 std::string or_dash(std::string_view text) { return std::string(text.empty() ? EM_DASH : text); }
 
@@ -106,7 +114,8 @@ CardLook card_look(const domain::Stakeholder& s, const Palette& c) {
   // An address keeps its domain when shortened.
   look.email = or_dash(shorten_middle(s.email, CONTACT_MAX_CHARACTERS));
   look.phone = or_dash(shorten_end(s.phone, CONTACT_MAX_CHARACTERS));
-  look.notes = or_dash(shorten_lines(s.notes, NOTES_MAX_LINES, NOTES_MAX_CHARACTERS));
+  // The panel fits the notes to what X can draw (drawable_notes).
+  look.notes = or_dash(domain::make_valid_utf8(s.notes));
   return look;
 }
 
@@ -342,7 +351,7 @@ void DetailPanel::build_info_area() {
   const Palette& c = _theme.colors();
   const std::string info = _body + ".info";
   tk_.call("frame", info, "-background", c.bg);
-  tk_.call("pack", info, "-side", "top", "-fill", "x", "-pady", tk::list(12, 0));
+  tk_.call("pack", info, "-side", "top", "-fill", "x", "-pady", tk::list(INFO_GAP, 0));
   // The body only hears of a new size once the canvas redraws its window
   // item, and the canvas skips an item scrolled out of view: after a long
   // note was scrolled down, a short one would leave the old scroll region
@@ -352,14 +361,17 @@ void DetailPanel::build_info_area() {
   handles_.push_back(tk_.bind(info, "<Configure>", [this] { _on_body_configure(); }));
   _email_value = _make_info_row(info, "Email");
   _phone_value = _make_info_row(info, "Telepon");
-  const std::string notes_title = info + ".notes_title";
-  tk_.call("label", notes_title, "-text", "Catatan", "-font", ui_font(9, "bold"), "-foreground",
+  _notes_title = info + ".notes_title";
+  tk_.call("label", _notes_title, "-text", "Catatan", "-font", ui_font(9, "bold"), "-foreground",
            c.muted, "-background", c.bg, "-anchor", "w");
-  tk_.call("pack", notes_title, "-fill", "x", "-pady", tk::list(GAP_BLOCK, 4));
+  tk_.call("pack", _notes_title, "-fill", "x", "-pady", tk::list(GAP_BLOCK, NOTES_TITLE_GAP));
   _notes_value = info + ".notes";
-  tk_.call("label", _notes_value, "-text", "", "-font", ui_font(9), "-foreground", c.text,
-           "-background", c.bg, "-anchor", "nw", "-wraplength", 300, "-justify", "left");
+  tk_.call("label", _notes_value, "-text", EM_DASH, "-font", ui_font(9), "-foreground", c.text,
+           "-background", c.bg, "-anchor", "nw", "-wraplength", NOTES_WRAP, "-justify", "left");
   tk_.call("pack", _notes_value, "-fill", "x");
+  notes_line_height_ = std::max(
+      tk_.call("font", "metrics", ui_font(9), "-displayof", _notes_value, "-linespace").to_int(), 1);
+  notes_inset_ = reqheight(_notes_value) - notes_line_height_;  // it shows one line now
 }
 
 std::string DetailPanel::_make_badge(std::string_view parent, std::string_view color) {
@@ -413,7 +425,7 @@ std::string DetailPanel::_make_info_row(std::string_view parent, std::string_vie
   const Palette& c = _theme.colors();
   const std::string row = tk_.child_path(parent, "row");
   tk_.call("frame", row, "-background", c.bg);
-  tk_.call("pack", row, "-side", "top", "-fill", "x", "-pady", 2);
+  tk_.call("pack", row, "-side", "top", "-fill", "x", "-pady", INFO_ROW_PAD);
   const std::string caption = row + ".caption";
   tk_.call("label", caption, "-text", label, "-font", ui_font(9, "bold"), "-foreground", c.muted,
            "-background", c.bg, "-width", 9, "-anchor", "w");
@@ -450,10 +462,41 @@ void DetailPanel::apply(const CardLook& look) {
   tk_.call(_quad_strategy, "configure", "-text", look.strategy);
   for (std::size_t i = 0; i < _tag_labels.size(); ++i) set_pill(_tag_labels[i], look.tags[i]);
   const std::pair<const std::string*, const std::string*> values[] = {
-      {&_eng_plan, &look.plan},       {&_eng_freq, &look.frequency}, {&_eng_channel, &look.channel},
-      {&_eng_owner, &look.owner},     {&_email_value, &look.email},  {&_phone_value, &look.phone},
-      {&_notes_value, &look.notes}};
+      {&_eng_plan, &look.plan},   {&_eng_freq, &look.frequency}, {&_eng_channel, &look.channel},
+      {&_eng_owner, &look.owner}, {&_email_value, &look.email},  {&_phone_value, &look.phone}};
   for (const auto& [label, text] : values) tk_.call(*label, "configure", "-text", *text);
+  // Last: the room left for the notes follows from the contact rows' heights.
+  tk_.call(_notes_value, "configure", "-text", drawable_notes(look.notes));
+}
+
+// The notes label and the body holding it grow with the note, and X draws
+// no window taller than X_MAX_WINDOW_SIZE. A note shows whole while its
+// wrapped lines fit in the room the rest of the body leaves under that;
+// a longer one shows the lines that fit, the last ending in "…", with a
+// line kept spare in case the "…" moves the last word down.
+std::string DetailPanel::drawable_notes(const std::string& notes) {
+  const int room = X_MAX_WINDOW_SIZE - 1 - height_beside_notes() - notes_inset_;
+  const int max_lines = std::max(room / notes_line_height_ - 1, 1);
+  // Taking each character as at least a pixel wide, no more of a huge
+  // note can reach those lines: only that much of it is laid out.
+  const std::string reachable =
+      shorten_end(notes, static_cast<std::size_t>(max_lines) * (NOTES_WRAP + 1));
+  const auto shown = tk_.characters_in_lines(_notes_value, tk_.call(_notes_value, "cget", "-font"),
+                                             reachable, NOTES_WRAP, max_lines);
+  return shown ? shorten_end(reachable, *shown) : reachable;
+}
+
+// The body's height without the notes label, from what its parts request
+// now (the frames holding them learn theirs only when the loop is idle):
+// the card, the gap above the info area, the contact rows and the notes title.
+int DetailPanel::height_beside_notes() {
+  int height = reqheight(_body + ".card") + INFO_GAP + GAP_BLOCK + reqheight(_notes_title) +
+               NOTES_TITLE_GAP;
+  for (const std::string* value : {&_email_value, &_phone_value}) {
+    const std::string row = tk_.call("winfo", "parent", *value).str();
+    height += 2 * INFO_ROW_PAD + std::max(reqheight(row + ".caption"), reqheight(*value));
+  }
+  return height;
 }
 
 // -------------------------------------------------------------- scrolling

@@ -50,11 +50,12 @@ inline constexpr int H_CARD = H_INNER_PAD + H_NAME + GAP_TIGHT + H_SUBTITLE + GA
                               GAP_ENG + H_ENG_ROW;
 inline constexpr int H_ACTIONS = 40;
 
-// The most of the notes and of each contact value the panel shows. Their
-// labels grow with their texts, and X ends the program rather than draw a
-// window past 32,767 px: a long note shows its first lines and "…".
-inline constexpr std::size_t NOTES_MAX_LINES = 40;
-inline constexpr std::size_t NOTES_MAX_CHARACTERS = 2000;
+// The info area's labels grow with their texts, and X draws no window
+// taller than X_MAX_WINDOW_SIZE pixels. The notes show whole, in as many
+// lines as they wrap into, up to what the body can hold below that size;
+// a longer note shows the lines that fit, the last ending in "…". A contact
+// value shows at most CONTACT_MAX_CHARACTERS characters.
+inline constexpr int X_MAX_WINDOW_SIZE = 32767;
 inline constexpr std::size_t CONTACT_MAX_CHARACTERS = 254;
 
 // Badge colour by an attitude's stored value ("supporter", ...), the same in
@@ -154,6 +155,8 @@ class DetailPanel {
   std::string _make_eng_cell(std::string_view parent, std::string_view label, int column,
                              const tk::Obj& padx);
   std::string _make_info_row(std::string_view parent, std::string_view label);
+  std::string drawable_notes(const std::string& notes);
+  int height_beside_notes();
   std::string plain_label(std::string_view parent, std::string_view stem);
   void apply(const CardLook& look);
   void set_pill(const std::string& label, const Pill& pill);
@@ -179,7 +182,8 @@ class DetailPanel {
   std::string _quad_label, _quad_strategy;
   std::array<std::string, MAX_TAGS> _tag_labels;
   std::string _eng_plan, _eng_freq, _eng_channel, _eng_owner;
-  std::string _email_value, _phone_value, _notes_value;
+  std::string _email_value, _phone_value, _notes_title, _notes_value;
+  int notes_line_height_ = 1, notes_inset_ = 0;  // the notes label's, measured at build
 
   std::vector<tk::Handle> handles_;  // scroll links and bindings, for the panel's life
   std::array<tk::Handle, 3> wheel_;  // the application-wide wheel bindings while inside

@@ -203,15 +203,40 @@ std::string lines(int count) {
   return text;
 }
 
+// A note of a few hundred lines shows whole: the info area grows and the
+// panel scrolls down to its last line.
+TEST_F(DetailPanelGui, ANoteOfAFewHundredLinesShowsWholeAndScrollsToItsEnd) {
+  auto& panel = build();
+  const std::string canvas = panel.path() + ".canvas";
+  const std::string notes = canvas + ".body.info.notes";
+  const std::string note = lines(300) + "Penutup rapat.";
+  panel.show(make({.name = "Notulen", .notes = note}));
+  ASSERT_TRUE(pump_until([&] { return scrollbar_shown(panel); }));
+  pump();
+  EXPECT_EQ(cget(notes, "-text"), note);
+  const int line_height =
+      tk().call("font", "metrics", cget(notes, "-font"), "-linespace").to_int();
+  EXPECT_GE(number("height", notes), 301 * line_height);
+  tk().call(canvas, "yview", "moveto", 1.0);
+  pump();
+  // The view's bottom is the body's: the last line is in view.
+  EXPECT_EQ(tk().call(canvas, "yview").to_list().at(1).to_double(), 1.0);
+  EXPECT_EQ(number("reqheight", canvas + ".body"),
+            tk().call(canvas, "bbox", "all").to_list().at(3).to_int());
+}
+
 // Pasted minutes and runaway texts: X cannot draw a window past 32,767 px
 // and ends the program when asked to, so the body never grows that tall.
+// A note that would wrap past it shows as many lines as fit below it.
 TEST_F(DetailPanelGui, HugeNotesAndContactsStayWithinWhatXCanDraw) {
   auto& panel = build();
   const std::string body = panel.path() + ".canvas.body";
+  const std::string notes = body + ".info.notes";
   const std::string paragraph(100000, 'w');
   const std::vector<sd::StakeholderFields> shapes = {
       {.name = "Tamu Rapat", .notes = lines(2500)},
       {.name = "Notulen", .notes = lines(2000)},
+      {.name = "Rapat Tahunan", .notes = lines(3000)},
       {.name = "Paragraf", .notes = paragraph},
       {.name = "Surel", .email = paragraph + "@contoh.id"},
       {.name = "Telepon", .phone = std::string(100000, '8')},
@@ -219,14 +244,22 @@ TEST_F(DetailPanelGui, HugeNotesAndContactsStayWithinWhatXCanDraw) {
   for (const auto& fields : shapes) {
     panel.show(make(fields));
     pump();
-    EXPECT_LT(number("reqheight", body), 32767) << fields.name;
-    EXPECT_LT(number("height", body), 32767) << fields.name;
+    EXPECT_LT(number("reqheight", body), sv::X_MAX_WINDOW_SIZE) << fields.name;
+    EXPECT_LT(number("height", body), sv::X_MAX_WINDOW_SIZE) << fields.name;
+    EXPECT_LT(number("reqheight", notes), sv::X_MAX_WINDOW_SIZE) << fields.name;
   }
-  const std::string notes = body + ".info.notes";
-  panel.show(make({.name = "Tamu Rapat", .notes = lines(2500)}));
-  pump();
-  EXPECT_EQ(cget(notes, "-text").rfind("Notulen rapat koordinasi, butir 0\n", 0), 0u);
-  EXPECT_EQ(cget(notes, "-text").substr(cget(notes, "-text").size() - 3), "\u2026");
+  const int line_height =
+      tk().call("font", "metrics", cget(notes, "-font"), "-linespace").to_int();
+  for (const std::string& note : {lines(3000), paragraph}) {
+    panel.show(make({.name = "Tamu Rapat", .notes = note}));
+    pump();
+    const std::string shown = cget(notes, "-text");
+    EXPECT_EQ(shown.rfind(note.substr(0, 30), 0), 0u);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026");
+    // Cut where X's limit is, not before: at most two lines and the
+    // spare one short of it.
+    EXPECT_GT(number("reqheight", body), sv::X_MAX_WINDOW_SIZE - 3 * line_height);
+  }
   // The program is still there: a round trip to the X server answers.
   EXPECT_EQ(tk().call("winfo", "exists", notes).to_int(), 1);
   tk().call("update");

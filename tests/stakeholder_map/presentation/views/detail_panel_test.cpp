@@ -163,22 +163,22 @@ std::size_t characters(const std::string& text) {
   return static_cast<std::size_t>(g_utf8_strlen(text.c_str(), static_cast<gssize>(text.size())));
 }
 
-TEST(DetailCard, LongNotesAndContactsShowTheirBeginningWithinBounds) {
+// Contacts show their beginning within their bound; the notes come whole
+// (and repaired), for the panel to fit them to what X can draw.
+TEST(DetailCard, LongContactsShowTheirBeginningWithinBoundsNotesComeWhole) {
   std::string minutes;
   for (int i = 0; i < 2500; ++i) minutes += "Butir " + std::to_string(i) + "\n";
   const std::string paragraph(100000, 'w');
   const auto look = sv::card_look(make({.name = "Tamu Rapat", .email = paragraph + "@contoh.id",
                                         .phone = paragraph, .notes = minutes}),
                                   light());
-  EXPECT_EQ(static_cast<std::size_t>(std::count(look.notes.begin(), look.notes.end(), '\n')),
-            sv::NOTES_MAX_LINES - 1);
-  EXPECT_EQ(look.notes.rfind("Butir 0\nButir 1\n", 0), 0u);
-  EXPECT_EQ(look.notes.substr(look.notes.size() - 3), "\u2026");
+  EXPECT_EQ(look.notes, minutes);
   EXPECT_EQ(characters(look.email), sv::CONTACT_MAX_CHARACTERS);
   EXPECT_EQ(look.email.substr(look.email.size() - 10), "@contoh.id");
   EXPECT_EQ(characters(look.phone), sv::CONTACT_MAX_CHARACTERS);
-  EXPECT_EQ(characters(sv::card_look(make({.name = "X", .notes = paragraph}), light()).notes),
-            sv::NOTES_MAX_CHARACTERS);
+  EXPECT_EQ(sv::card_look(make({.name = "X", .notes = paragraph}), light()).notes, paragraph);
+  EXPECT_EQ(sv::card_look(make({.name = "X", .notes = "rapat \xff"}), light()).notes,
+            "rapat \uFFFD");
 }
 
 TEST(DetailCard, EmptyStateShowsPromptsPillsAndDashes) {
