@@ -12,9 +12,11 @@ namespace stakeholder_map::presentation {
 
 namespace {
 
-// A bar row: its caption column in characters, the gap on each side of
-// the track and the shortest track kept when the row is narrow (pixels).
+// A bar row: its caption column and the least of its value column in
+// characters, the gap on each side of the track and the shortest track
+// kept when the row is narrow (pixels).
 constexpr int BAR_CAPTION_CHARS = 18;
+constexpr int BAR_VALUE_CHARS = 4;
 constexpr int BAR_TRACK_PADX = 10;
 constexpr int BAR_MIN_TRACK = 24;
 
@@ -133,7 +135,8 @@ double bar_share(long long value, long long total) {
 }
 
 int bar_value_chars(long long value, long long total) {
-  return static_cast<int>(std::to_string(std::max(value, total)).size());
+  const std::size_t longest = std::max(std::to_string(value).size(), std::to_string(total).size());
+  return std::max(BAR_VALUE_CHARS, static_cast<int>(longest));
 }
 
 int bar_caption_chars(int row_width, int value_width, int char_width) {
@@ -426,7 +429,7 @@ BarRow::BarRow(std::string_view parent, const ThemeManager& theme, std::string_v
   // The value is packed first: when the row is narrow, the caption and the
   // bar give way, never the count.
   tk.call("label", value_, "-text", "0", "-background", c.surface, "-foreground", c.muted, "-font",
-          ui_font(9, "bold"), "-width", 1, "-anchor", "e");
+          ui_font(9, "bold"), "-width", BAR_VALUE_CHARS, "-anchor", "e");
   tk.call("pack", value_, "-side", "right");
   tk.call("label", caption_, "-text", label, "-background", c.surface, "-foreground", c.text,
           "-font", ui_font(9), "-width", BAR_CAPTION_CHARS, "-anchor", "w");

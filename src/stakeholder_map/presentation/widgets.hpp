@@ -116,9 +116,9 @@ class IconButtonModel {
 // empty total gives an empty bar.
 double bar_share(long long value, long long total);
 
-// The characters a bar row's value column needs: as many as the digits of
-// the larger of value and total, so every row of one total lines up and no
-// count is cut.
+// The characters of a bar row's value column: four, or as many as the
+// longer of value and total has (a minus sign included), so every row of
+// one total lines up and no count is cut.
 int bar_value_chars(long long value, long long total);
 
 // The characters of a bar row's caption: its full width, fewer when the

@@ -428,6 +428,21 @@ TEST_F(WidgetsTest, BarRowDrawsNoFillForNothing) {
   }
 }
 
+// The count column is four characters wide for a small total, as for an
+// empty row, so the bars of every breakdown start and end alike.
+TEST_F(WidgetsTest, BarRowCountColumnIsFourCharactersForASmallTotal) {
+  auto& row = BarRow::create(".", theme_, "Key Player", "#e11d48");
+  tk().call("pack", row.path(), "-fill", "x");
+  const std::string value = row.path() + ".value";
+  const int four_digits = tk().call("font", "measure", cget(value, "-font"), "0000").to_int();
+  for (const auto& [count, total] : {std::pair{0, 0}, std::pair{3, 12}, std::pair{12, 12}}) {
+    row.set_value(count, total);
+    pump();
+    EXPECT_EQ(cget(value, "-width"), "4") << count << "/" << total;
+    EXPECT_GE(tk().call("winfo", "width", value).to_int(), four_digits) << count << "/" << total;
+  }
+}
+
 // A narrow row gives way with its caption and bar, never with the count.
 TEST_F(WidgetsTest, BarRowKeepsEveryDigitOfItsCount) {
   for (const int window_width : {400, 180}) {

@@ -142,13 +142,14 @@ TEST(BarShare, ClampsToTheTrack) {
   }
 }
 
-TEST(BarRowRules, ValueColumnFollowsTheDigits) {
+TEST(BarRowRules, ValueColumnIsFourCharactersOrTheLongerCount) {
   struct Case {
     long long value, total;
     int chars;
   };
-  for (const Case& c : {Case{0, 0, 1}, Case{3, 10, 2}, Case{10, 10, 2}, Case{0, 10000, 5},
-                        Case{10000, 10000, 5}, Case{12, 9, 2}, Case{3574, 1000000, 7}}) {
+  for (const Case& c : {Case{0, 0, 4}, Case{3, 12, 4}, Case{10, 10, 4}, Case{9999, 9999, 4},
+                        Case{0, 10000, 5}, Case{10000, 10000, 5}, Case{12, 9, 4},
+                        Case{3574, 1000000, 7}, Case{-12345, 10, 6}}) {
     EXPECT_EQ(sp::bar_value_chars(c.value, c.total), c.chars) << c.value << "/" << c.total;
   }
 }
