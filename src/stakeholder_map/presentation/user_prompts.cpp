@@ -18,11 +18,35 @@ tk::Obj file_type_list(const std::vector<FileType>& types) {
   return tk::Obj(entries);
 }
 
+// Whether a background error was raised by the code of Tk's file dialog:
+// the trace Tcl wrote while the error went up (the return options'
+// -errorinfo, after the message) passes through one of the dialog's
+// procedures. Every script the dialog leaves behind (bindings, button and
+// menu commands, traces, idle updates) calls them by their full names, so
+// the outermost shows as "::tk::dialog::file::...". The trace ends where
+// the failed script began, so an error from a timer or binding elsewhere
+// has no such frame, even when it is raised while the dialog waits in a
+// nested loop of its own (its -errorstack would show the waiting frames).
+bool raised_by_file_dialog(const tk::Args& args) {
+  if (args.size() < 2) return false;
+  Tcl_Obj* info = nullptr;
+  const tk::Obj options(args[1]);
+  if (Tcl_DictObjGet(nullptr, options.get(), tk::Obj("-errorinfo").get(), &info) != TCL_OK ||
+      info == nullptr) {
+    return false;
+  }
+  const std::string text = tk::text_of(info);
+  std::string_view trace = text;
+  if (trace.starts_with(args[0])) trace.remove_prefix(args[0].size());
+  constexpr std::string_view dialog_frame = "\n    (procedure \"::tk::dialog::file::";
+  return trace.find(dialog_frame) != std::string_view::npos;
+}
+
 // Tk's file dialog reports a typed name it cannot take (one beginning with
 // "~" that names no user) as a background error and stays open, so the
 // user would see nothing. While one is open, background errors are
-// reported as always, by the handler in place before, and shown in `show`,
-// a box over the dialog.
+// reported as always, by the handler in place before; those the dialog
+// raised itself are also shown in `show`, a box over the dialog.
 class DialogErrorRoute {
  public:
   DialogErrorRoute(tk::Interp& tk, std::function<void(const std::string&)> show)
@@ -30,7 +54,7 @@ class DialogErrorRoute {
         previous_(tk.call("interp", "bgerror", "")),
         handler_(tk.command([this, show = std::move(show)](const tk::Args& args) {
           report_as_before(args);
-          show(args.empty() ? std::string() : args[0]);
+          if (raised_by_file_dialog(args)) show(args.front());
         })) {
     tk_.call("interp", "bgerror", "", handler_.name());
   }
@@ -51,7 +75,7 @@ class DialogErrorRoute {
     try {
       tk_.call_words(words);
     } catch (const tk::Error&) {
-      // The error is still shown in the box.
+      // That handler failed in turn; the dialog's own errors still reach the box.
     }
   }
 

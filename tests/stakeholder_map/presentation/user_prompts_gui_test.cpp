@@ -103,4 +103,44 @@ TEST_F(FileDialogTest, ANameTheDialogCannotTakeIsExplainedInABox) {
   EXPECT_EQ(message, "Dialog berkas gagal: user \"tak-ada-pengguna-ini.smap.json\" doesn't exist");
 }
 
+// An error of other code while the dialog is open is no failure of the
+// dialog: it goes to the handler in place before, as without the dialog,
+// and no box appears; the dialog's own errors go there too, and to the box.
+TEST_F(FileDialogTest, AnErrorFromElsewhereGoesOnlyToTheHandlerInPlaceBefore) {
+  std::vector<std::string> reported;
+  const tk::Handle before =
+      tk().command([&reported](const tk::Args& args) { reported.push_back(args.at(0)); });
+  tk().call("interp", "bgerror", "", before.name());
+  bool box_for_other_error = false;
+  std::string message;
+  when([this] { return dialog_shown(); },
+       [this] { tk().call("after", 0, tk::list("error", "gagal di tempat lain")); });
+  when([&] { return reported.size() == 1; },
+       [&] {
+         box_for_other_error = !box().empty();
+         if (box_for_other_error) key(box(), "Escape");
+         when([this] { return box().empty() && dialog_shown(); },
+              [this] {
+                tk().call(entry(), "delete", 0, "end");
+                tk().call(entry(), "insert", 0, "~tak-ada-pengguna-ini.smap.json");
+                key(entry(), "Return");
+                cancel_if_stuck();
+              });
+       });
+  when([&] { return reported.size() == 2 && !box().empty() && shown(box()); },
+       [&] {
+         message = cget(box() + ".body.message", "-text");
+         key(box(), "Escape");
+         when([this] { return box().empty(); },
+              [this] { tk().call(std::string(kFileDialog) + ".contents.f2.cancel", "invoke"); });
+       });
+  EXPECT_EQ(ask("budi.smap.json"), "");
+  EXPECT_FALSE(box_for_other_error);
+  EXPECT_EQ(message, "Dialog berkas gagal: user \"tak-ada-pengguna-ini.smap.json\" doesn't exist");
+  EXPECT_EQ(reported, (std::vector<std::string>{
+                          "gagal di tempat lain",
+                          "user \"tak-ada-pengguna-ini.smap.json\" doesn't exist"}));
+  EXPECT_EQ(tk().call("interp", "bgerror", "").str(), before.name());
+}
+
 }  // namespace
