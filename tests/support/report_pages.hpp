@@ -19,7 +19,15 @@ namespace layout = stakeholder_map::infrastructure::report_layout;
 // 10 pt a character is 5 pt wide, so widths are easy to work out.
 class HalfEmMetrics final : public layout::TextMetrics {
  public:
-  double advance(char32_t, layout::FontWeight) override { return 0.5; }
+  double line_width(const std::vector<layout::TextRun>& runs) override {
+    double width = 0;
+    for (const layout::TextRun& run : runs) {
+      for (const char byte : run.text) {
+        if ((byte & 0xC0) != 0x80) width += 0.5;  // each first byte of a UTF-8 character
+      }
+    }
+    return width;
+  }
 };
 
 // The items of one kind on a page, in drawing order.

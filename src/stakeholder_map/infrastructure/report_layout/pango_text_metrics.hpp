@@ -8,9 +8,12 @@
 
 namespace stakeholder_map::infrastructure::report_layout {
 
-// The advances of the report's font as Pango sets it on a PDF page:
+// The widths of lines in the report's font as Pango sets them on a PDF page:
 // Helvetica through fontconfig, a fallback font for characters it lacks.
-// Every character is measured once and remembered. Use on one thread.
+// A line whose characters Helvetica sets by themselves is as wide as the sum
+// of their advances, each measured once and remembered; any other line
+// (fallback fonts, combining marks, format characters) is laid out whole.
+// Use on one thread.
 class PangoTextMetrics final : public TextMetrics {
  public:
   PangoTextMetrics();
@@ -18,17 +21,27 @@ class PangoTextMetrics final : public TextMetrics {
   PangoTextMetrics(const PangoTextMetrics&) = delete;
   PangoTextMetrics& operator=(const PangoTextMetrics&) = delete;
 
-  double advance(char32_t character, FontWeight weight) override;
+  double line_width(const std::vector<TextRun>& runs) override;
 
  private:
-  double measure(char32_t character, FontWeight weight);
+  // A character measured alone. `adds_up` holds when the report font itself
+  // sets it, with an advance that its neighbours cannot change.
+  struct Advance {
+    double width = 0;
+    bool adds_up = false;
+  };
+
+  const Advance& advance(char32_t character, FontWeight weight);
+  Advance measure(char32_t character, FontWeight weight);
+  double laid_out_width(const std::vector<TextRun>& runs);
 
   struct PangoObjects;
   std::unique_ptr<PangoObjects> pango_;
   static constexpr std::size_t kAsciiCount = 128;
-  // Per weight: ASCII in a table, the rest in a map; negative = not yet measured.
-  std::array<std::array<double, kAsciiCount>, 2> ascii_{};
-  std::array<std::unordered_map<char32_t, double>, 2> others_;
+  // Per weight: ASCII in a table, the rest in a map; negative width = not
+  // yet measured.
+  std::array<std::array<Advance, kAsciiCount>, 2> ascii_{};
+  std::array<std::unordered_map<char32_t, Advance>, 2> others_;
 };
 
 }  // namespace stakeholder_map::infrastructure::report_layout

@@ -25,7 +25,7 @@ struct Word {
   FontWeight blank_weight = FontWeight::regular;  // of the blank before it
 };
 
-// One character of a word and its width.
+// One character of a word.
 struct Glyph {
   std::string_view utf8;
   char32_t character;
@@ -66,11 +66,12 @@ class WordSplitter {
     blank_pending_ = false;
     const bool control = g_unichar_iscntrl(glyph.character);
     append_run(current_.runs, control ? kReplacementCharacter : glyph.utf8, glyph.weight);
-    current_.width += metrics_.advance(control ? U'\uFFFD' : glyph.character, glyph.weight) * size_;
   }
 
   void finish_word() {
-    if (!current_.runs.empty()) words_.push_back(std::exchange(current_, Word{}));
+    if (current_.runs.empty()) return;
+    current_.width = metrics_.line_width(current_.runs) * size_;
+    words_.push_back(std::exchange(current_, Word{}));
   }
 
   double size_;
@@ -81,25 +82,28 @@ class WordSplitter {
   FontWeight blank_weight_ = FontWeight::regular;
 };
 
+// Fills lines word by word. Each longer line is measured whole, as it will
+// be drawn: a blank or a character can be wider in a line than alone.
 class LineFiller {
  public:
   LineFiller(double size, double width, TextMetrics& metrics) : size_(size), width_(width), metrics_(metrics) {}
 
   void add(Word word) {
     if (!line_.runs.empty()) {
-      const double blank = metrics_.advance(U' ', word.blank_weight) * size_;
-      if (line_.width + blank + word.width <= width_ + kTolerance) {
-        append_run(line_.runs, " ", word.blank_weight);
-        append_word(word);
-        line_.width += blank;
+      std::vector<TextRun> longer = line_.runs;
+      append_run(longer, " ", word.blank_weight);
+      for (const TextRun& run : word.runs) append_run(longer, run.text, run.weight);
+      const double width = measure(longer);
+      if (fits(width)) {
+        line_ = {std::move(longer), width};
         return;
       }
       finish_line();
     }
-    if (word.width > width_ + kTolerance) {
-      cut(word);
+    if (fits(word.width)) {
+      line_ = {std::move(word.runs), word.width};
     } else {
-      append_word(word);
+      cut(word);
     }
   }
 
@@ -109,21 +113,23 @@ class LineFiller {
   }
 
  private:
-  void append_word(const Word& word) {
-    for (const TextRun& run : word.runs) append_run(line_.runs, run.text, run.weight);
-    line_.width += word.width;
-  }
+  double measure(const std::vector<TextRun>& runs) { return metrics_.line_width(runs) * size_; }
+  bool fits(double width) const { return width <= width_ + kTolerance; }
 
   // A word too wide for any line fills lines of its own, cut between
   // characters but never before a combining mark; each piece holds at least
   // one character. The last piece stays open for the words that follow.
   void cut(const Word& word) {
     for_each_character(word.runs, [this](const Glyph& glyph) {
-      const double advance = metrics_.advance(glyph.character, glyph.weight) * size_;
-      const bool fits = line_.width + advance <= width_ + kTolerance;
-      if (!fits && !line_.runs.empty() && !g_unichar_ismark(glyph.character)) finish_line();
-      append_run(line_.runs, glyph.utf8, glyph.weight);
-      line_.width += advance;
+      std::vector<TextRun> longer = line_.runs;
+      append_run(longer, glyph.utf8, glyph.weight);
+      double width = measure(longer);
+      if (!fits(width) && !line_.runs.empty() && !g_unichar_ismark(glyph.character)) {
+        finish_line();
+        longer = {{std::string(glyph.utf8), glyph.weight}};
+        width = measure(longer);
+      }
+      line_ = {std::move(longer), width};
     });
   }
 

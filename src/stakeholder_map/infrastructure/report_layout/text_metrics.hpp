@@ -5,6 +5,7 @@
 // fonts it draws with (PangoTextMetrics).
 
 #include <string_view>
+#include <vector>
 
 #include "stakeholder_map/infrastructure/report_layout/style.hpp"
 
@@ -13,12 +14,14 @@ namespace stakeholder_map::infrastructure::report_layout {
 class TextMetrics {
  public:
   virtual ~TextMetrics() = default;
-  // The advance of one character set 1 pt high. Text is set without
-  // kerning or ligatures, so a text's width is the sum of its characters'.
-  virtual double advance(char32_t character, FontWeight weight) = 0;
+  // The width of one line of runs set 1 pt high, as it is drawn. A line is
+  // measured whole: where a fallback font sets some of its characters, a
+  // character's width can depend on its neighbours (a blank takes the font
+  // of the text beside it), so widths of pieces need not add up.
+  virtual double line_width(const std::vector<TextRun>& runs) = 0;
 };
 
-// The width of UTF-8 `text` set `size` points high.
+// The width of one line of UTF-8 `text` in `weight` set `size` points high.
 double text_width(TextMetrics& metrics, std::string_view text, FontWeight weight, double size);
 
 }  // namespace stakeholder_map::infrastructure::report_layout

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "stakeholder_map/infrastructure/report_layout/pango_font.hpp"
+#include "stakeholder_map/infrastructure/report_layout/paragraph_lines.hpp"
 
 namespace stakeholder_map::infrastructure::report_layout {
 namespace {
@@ -38,13 +39,35 @@ TEST(PangoTextMetricsTest, ALineIsDrawnAsWideAsItIsMeasured) {
       {{"AVATAR Tova Wafi flat office", bold}},  // kerning pairs and ligature candidates
       {{"Anggota:", bold}, {" Ani, Budi", regular}},
       {{"a\u00A0\u00B7\u00A0b \u2014 \u00DCn\u00EFc\u00F6d\u00E9 \u6F22\u5B57 \U0001F600", regular}},
+      // The blank after a character from a fallback font is set in that font.
+      {{"Setuju \u2713 ya \u2713 tidak", regular}},
+      {{"\u2713 \u2713", bold}, {" \u2713", regular}},
   };
   PangoTextMetrics metrics;
   for (const double size : {8.5, 13.0, 20.0}) {
     for (const auto& runs : lines) {
-      double measured = 0;
-      for (const TextRun& run : runs) measured += text_width(metrics, run.text, run.weight, size);
+      const double measured = metrics.line_width(runs) * size;
       EXPECT_NEAR(measured, drawn_width(runs, size), 0.01 * size) << runs.front().text << " at " << size;
+    }
+  }
+}
+
+// Lines broken to a width with the fonts they are drawn in: each is drawn
+// as wide as its measured width, and no wider than the room it was given.
+TEST(PangoTextMetricsTest, BrokenLinesAreDrawnWithinTheirWidth) {
+  const std::vector<TextRun> paragraph{{"Setuju \u2713 ya \u2713 tidak \u2713 \u2713 \u2713 mungkin", regular},
+                                       {" \u2713 \u2713 Ani \u2713", bold}};
+  PangoTextMetrics metrics;
+  const double size = 10;
+  const double whole = drawn_width(paragraph, size);
+  for (const double share : {1.0, 0.7, 0.45, 0.3}) {
+    const double room = whole * share;
+    const std::vector<TextLine> lines = break_lines(paragraph, size, room, metrics);
+    ASSERT_FALSE(lines.empty());
+    for (const TextLine& line : lines) {
+      const double drawn = drawn_width(line.runs, size);
+      EXPECT_NEAR(line.width, drawn, 0.01 * size) << line.runs.front().text << " in " << room;
+      EXPECT_LE(drawn, room + 0.01 * size) << line.runs.front().text << " in " << room;
     }
   }
 }
@@ -54,7 +77,7 @@ TEST(PangoTextMetricsTest, BoldIsWiderAndWidthGrowsWithTheSize) {
   const double regular_width = text_width(metrics, "Rencana Engagement", regular, 10);
   EXPECT_GT(text_width(metrics, "Rencana Engagement", bold, 10), regular_width);
   EXPECT_NEAR(text_width(metrics, "Rencana Engagement", regular, 20), 2 * regular_width, 1e-9);
-  EXPECT_GT(metrics.advance(U' ', regular), 0);
+  EXPECT_GT(text_width(metrics, " ", regular, 10), 0);
 }
 
 }  // namespace
