@@ -178,18 +178,41 @@ void clear_proxy_environment() {
   }
 }
 
-HttpTestServer::HttpTestServer() {
-  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+namespace {
+
+// Binds `socket` to a free port of the loopback; returns the port, or 0.
+std::uint16_t bind_loopback(int socket) {
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
-  if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listener_, 64) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-      ::pipe2(wake_pipe_, O_CLOEXEC) != 0) {
+  if (socket < 0 || ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    return 0;
+  }
+  return ntohs(address.sin_port);
+}
+
+std::string loopback_url(std::uint16_t port, std::string_view path) {
+  return "http://127.0.0.1:" + std::to_string(port) + std::string(path);
+}
+
+}  // namespace
+
+ClosedPort::ClosedPort() : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)), port_(bind_loopback(socket_)) {
+  if (port_ == 0) throw std::runtime_error("no loopback port can be held");
+}
+
+ClosedPort::~ClosedPort() { ::close(socket_); }
+
+std::string ClosedPort::url(std::string_view path) const { return loopback_url(port_, path); }
+
+HttpTestServer::HttpTestServer() {
+  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  port_ = bind_loopback(listener_);
+  if (port_ == 0 || ::listen(listener_, 64) != 0 || ::pipe2(wake_pipe_, O_CLOEXEC) != 0) {
     throw std::runtime_error("the test HTTP server cannot listen");
   }
-  port_ = ntohs(address.sin_port);
   acceptor_ = std::thread([this] { accept_loop(); });
 }
 
@@ -213,9 +236,7 @@ void HttpTestServer::route(const std::string& path, TestResponse response) {
   routes_[path] = std::move(response);
 }
 
-std::string HttpTestServer::url(std::string_view path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
-}
+std::string HttpTestServer::url(std::string_view path) const { return loopback_url(port_, path); }
 
 std::vector<ReceivedRequest> HttpTestServer::requests() const {
   std::lock_guard lock(mutex_);

@@ -66,6 +66,24 @@ std::string filler_bytes(std::uint64_t size);
 // process, so that requests to the loopback server go straight to it.
 void clear_proxy_environment();
 
+// A loopback port held bound for this object's life but never listened on,
+// so no other program can take it and every connection to it is refused at
+// once: an address for a service that must not be reached.
+class ClosedPort {
+ public:
+  ClosedPort();
+  ~ClosedPort();
+  ClosedPort(const ClosedPort&) = delete;
+  ClosedPort& operator=(const ClosedPort&) = delete;
+
+  // "http://127.0.0.1:<port>" followed by `path`.
+  std::string url(std::string_view path) const;
+
+ private:
+  int socket_ = -1;
+  std::uint16_t port_ = 0;
+};
+
 class BodyWriter;
 
 class HttpTestServer {

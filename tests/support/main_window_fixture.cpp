@@ -8,6 +8,12 @@ namespace sandikar_test {
 namespace pres = stakeholder_map::presentation;
 
 pres::MainWindow& MainWindowTest::open_window() {
+  build_window();
+  pump();
+  return *window;
+}
+
+pres::MainWindow& MainWindowTest::build_window() {
   if (started_before) {
     const auto data = home.path() / "appdata" / "Sandikar";
     std::filesystem::create_directories(data);
@@ -19,8 +25,7 @@ pres::MainWindow& MainWindowTest::open_window() {
     scripted = std::make_unique<ScriptedPrompts>();
     prompts = scripted.get();
   }
-  window = std::make_unique<pres::MainWindow>(tk(), service, settings, std::move(scripted));
-  pump();
+  window = std::make_unique<pres::MainWindow>(tk(), service, settings, std::move(scripted), network);
   return *window;
 }
 

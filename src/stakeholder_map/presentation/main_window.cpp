@@ -39,11 +39,12 @@ std::string summary_text(const application::ProjectService& service) {
 
 MainWindow::MainWindow(tk::Interp& root, application::ProjectService& service,
                        config::AppSettings& settings)
-    : MainWindow(root, service, settings, nullptr) {}
+    : MainWindow(root, service, settings, nullptr, {}) {}
 
 MainWindow::MainWindow(tk::Interp& root, application::ProjectService& service,
-                       config::AppSettings& settings, std::unique_ptr<UserPrompts> prompts)
-    : root_(root), service_(service), settings_(settings), theme_(root) {
+                       config::AppSettings& settings, std::unique_ptr<UserPrompts> prompts,
+                       NetworkServices network)
+    : root_(root), service_(service), settings_(settings), theme_(root), network_(std::move(network)) {
   theme_.apply(settings_.theme);
   prompts_ = prompts ? std::move(prompts) : std::make_unique<TkUserPrompts>(".", theme_);
   _setup_window();

@@ -51,11 +51,25 @@ std::string summary_text(const application::ProjectService& service);
 // shortcuts and the service's notifications call back into it.
 class MainWindow {
  public:
+  // Where the release check and the usage report go, and how addresses and
+  // folders are opened. The start's usage report and the start-up check
+  // take their addresses from what the window was built with.
+  struct NetworkServices {
+    std::string update_url{config::UPDATE_URL};
+    std::string usage_url{config::USAGE_URL};
+    AddressOpener open_address = [](const std::string& address) { platform::open_address(address); };
+    std::function<void(const std::filesystem::path&)> open_folder = [](const std::filesystem::path& folder) {
+      platform::open_folder(folder);
+    };
+  };
+
   MainWindow(tk::Interp& root, application::ProjectService& service,
              config::AppSettings& settings);
-  // With other prompts than the real dialogs (tests script the answers).
+  // With other prompts than the real dialogs and other network services
+  // (tests script the answers and give their own servers).
   MainWindow(tk::Interp& root, application::ProjectService& service,
-             config::AppSettings& settings, std::unique_ptr<UserPrompts> prompts);
+             config::AppSettings& settings, std::unique_ptr<UserPrompts> prompts,
+             NetworkServices network);
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
@@ -96,18 +110,6 @@ class MainWindow {
   void open_support();
   void show_donation_nag();
 
-  // Where the release check and the usage report go, and how addresses and
-  // folders are opened. Tests point them elsewhere right after construction;
-  // the usage report of the start has taken its address by then.
-  struct NetworkServices {
-    std::string update_url{config::UPDATE_URL};
-    std::string usage_url{config::USAGE_URL};
-    AddressOpener open_address = [](const std::string& address) { platform::open_address(address); };
-    std::function<void(const std::filesystem::path&)> open_folder = [](const std::filesystem::path& folder) {
-      platform::open_folder(folder);
-    };
-  };
-  NetworkServices& network() { return network_; }
   bool update_running() const { return _update_running; }
   bool about_shown_on_start() const { return _about_shown_on_start; }
 

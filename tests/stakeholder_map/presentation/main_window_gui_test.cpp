@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "stakeholder_map/application/sample_data.hpp"
@@ -465,10 +467,18 @@ TEST_F(MainWindowLayoutTest, ABurstOfTypingRendersOnceAfterTheQuietPeriod) {
   stakeholder_map::application::create_sample_project(service);
   w.navigate("list");
   BaseView* list = w.cached_view("list");
-  type_search("zzz-no-match");
-  pump_for(60);
-  EXPECT_EQ(list->items().size(), 10u);  // not yet
-  ASSERT_TRUE(pump_until([&] { return list->items().empty(); }, 2000));
+  type_search("");  // the box has the focus and its placeholder has gone
+  // Set before the first key for less than the quiet period, this timer
+  // comes due before the search's own and so fires first, however slowly
+  // the machine turns the event loop.
+  std::optional<std::size_t> shown_meanwhile;
+  tk::Handle probe = tk().after(150, [&] { shown_meanwhile = list->items().size(); });
+  for (const char key : std::string_view("zzz-no-match")) {
+    tk().call(w.toolbar().search_entry(), "insert", "end", std::string(1, key));
+  }
+  ASSERT_TRUE(pump_until([&] { return shown_meanwhile.has_value(); }));
+  EXPECT_EQ(*shown_meanwhile, 10u);  // not yet
+  ASSERT_TRUE(pump_until([&] { return list->items().empty(); }));
 }
 
 TEST_F(MainWindowLayoutTest, BlanksOnTheMatrixPageStayThere) {

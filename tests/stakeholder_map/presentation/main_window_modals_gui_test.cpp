@@ -144,11 +144,10 @@ TEST_F(MainWindowModalsTest, ACloseRequestDuringTheMatrixExportKeepsTheProgram) 
 }
 
 TEST_F(MainWindowModalsTest, AReleaseFoundDuringTheFormWaitsAndLeavesTheGrabOnTheForm) {
-  sandikar_test::clear_proxy_environment();
   HttpTestServer server;
   server.route("/update.json", TestResponse::ok(R"({"version": "2.0.0", "url": "", "notes": "Baru."})"));
+  network.update_url = server.url("/update.json");
   open_saved_project();
-  window->network().update_url = server.url("/update.json");
   std::string form_grab, update_during_form;
   when_grabbed([&](const std::string& form) {
     window->command_check_update(true);

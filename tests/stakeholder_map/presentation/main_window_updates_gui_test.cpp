@@ -22,16 +22,11 @@ using sandikar_test::HttpTestServer;
 using sandikar_test::MainWindowTest;
 using sandikar_test::TestResponse;
 
+// The window's release check asks the test server.
 class UpdatesTest : public MainWindowTest {
  protected:
-  void SetUp() override { sandikar_test::clear_proxy_environment(); }
+  UpdatesTest() { network.update_url = server.url("/update.json"); }
 
-  // Opens the window with its release check pointed at the test server.
-  void open_with_server() {
-    open_window();
-    window->network().update_url = server.url("/update.json");
-    window->network().open_address = [this](const std::string& address) { opened.push_back(address); };
-  }
   void publish(const std::string& version, const std::string& url = "") {
     server.route("/update.json",
                  TestResponse::ok(R"({"version": ")" + version + R"(", "url": ")" + url + R"(", "notes": "Baru."})"));
@@ -58,11 +53,10 @@ class UpdatesTest : public MainWindowTest {
   fs::path data_dir() { return home.path() / "appdata" / "Sandikar"; }
 
   HttpTestServer server;
-  std::vector<std::string> opened;
 };
 
 TEST_F(UpdatesTest, TheMenuOffersTheCheckTheLicenceAndAbout) {
-  open_with_server();
+  open_window();
   const auto table = window->_menu_commands();
   for (const char* key : {"check_update", "show_license", "show_about"}) {
     EXPECT_NE(stakeholder_map::presentation::find_command(table, key), nullptr) << key;
@@ -83,7 +77,7 @@ TEST_F(UpdatesTest, ARequestedCheckShowsItsOutcome) {
        "Tidak dapat memeriksa pembaruan.\n\nHTTP 404 Not Found"},
       {TestResponse::ok("[1]"), "warning", "Tidak dapat memeriksa pembaruan.\n\nFormat update.json tidak dikenali."},
   };
-  open_with_server();
+  open_window();
   for (const Case& c : cases) {
     server.route("/update.json", c.answer);
     prompts->asked.clear();
@@ -99,7 +93,7 @@ TEST_F(UpdatesTest, ARequestedCheckShowsItsOutcome) {
 }
 
 TEST_F(UpdatesTest, ASecondRequestDuringACheckIsDropped) {
-  open_with_server();
+  open_window();
   publish("1.0.0");
   window->command_check_update();
   window->command_check_update();
@@ -114,7 +108,7 @@ TEST_F(UpdatesTest, ASecondRequestDuringACheckIsDropped) {
 }
 
 TEST_F(UpdatesTest, ASilentCheckSpeaksOnlyOfANewerRelease) {
-  open_with_server();
+  open_window();
   const std::string status_before = status_message();
   for (const auto& answer : {TestResponse::with_status(500, "Internal Server Error"),
                              TestResponse::ok(R"({"version": "1.0"})")}) {
@@ -135,17 +129,18 @@ TEST_F(UpdatesTest, ASilentCheckSpeaksOnlyOfANewerRelease) {
 TEST_F(UpdatesTest, TheStartUpCheckOpensTheUpdateWindowForANewerRelease) {
   settings.auto_check_update = true;
   publish("2.0.0", server.url("/p.zip"));
-  open_with_server();  // the address is set long before the check, 2000 ms after the start
-  EXPECT_TRUE(server.requests().empty());
+  build_window();
+  EXPECT_FALSE(window->update_running());  // the check waits for its time after the start
   ASSERT_TRUE(pump_until([&] { return !window_titled("Pembaruan Tersedia").empty(); }));
   EXPECT_TRUE(prompts->asked.empty());
+  EXPECT_EQ(server.requests().size(), 1u);
 }
 
 TEST_F(UpdatesTest, ADownloadFromTheUpdateWindowLandsInTheDownloadsFolder) {
   fs::create_directories(home.path() / "Downloads");
   server.route("/rilis/Sandikar-2.0.0.zip", TestResponse::ok("paket"));
   publish("2.0.0", server.url("/rilis/Sandikar-2.0.0.zip"));
-  open_with_server();
+  open_window();
   window->command_check_update();
   ASSERT_TRUE(check_done());
   const std::string dialog = window_titled("Pembaruan Tersedia");
@@ -160,7 +155,7 @@ TEST_F(UpdatesTest, ADownloadFromTheUpdateWindowLandsInTheDownloadsFolder) {
 TEST_F(UpdatesTest, ExitDuringAStalledDownloadNeitherHangsNorCrashes) {
   server.route("/p.zip", TestResponse::stalled_after(10, 100000));
   publish("2.0.0", server.url("/p.zip"));
-  open_with_server();
+  open_window();
   window->command_check_update();
   ASSERT_TRUE(check_done());
   const std::string dialog = window_titled("Pembaruan Tersedia");
@@ -226,7 +221,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UpdatesTest, WindowsOfTimersAndResultsWaitForTheOpenForm) {
   started_before = false;  // the first-run About opens 300 ms after the start
   publish("2.0.0", server.url("/p.zip"));
-  open_with_server();
+  // No turn of the event loop before the form opens: however slowly the
+  // machine builds the window, the About's timer has not fired yet.
+  build_window();
   service.new_project("Alpha");
   std::vector<std::string> during_form;
   std::vector<std::string> boxes_during_form;
@@ -240,15 +237,13 @@ TEST_F(UpdatesTest, WindowsOfTimersAndResultsWaitForTheOpenForm) {
     during_form = windows();
     boxes_during_form = prompts->titles();
   };
-  // At once, with no turn of the event loop before it: on a loaded machine
-  // the About's timer could otherwise fire before the form opens.
   window->command_add_stakeholder();
   EXPECT_TRUE(during_form.empty());
   EXPECT_EQ(boxes_during_form, std::vector<std::string>{"Tambah Stakeholder"});
   ASSERT_TRUE(pump_until([&] { return windows().size() == 2; }));
-  auto opened = windows();
-  std::sort(opened.begin(), opened.end());
-  EXPECT_EQ(opened, (std::vector<std::string>{"Pembaruan Tersedia", "Tentang Sandikar"}));
+  auto titles = windows();
+  std::sort(titles.begin(), titles.end());
+  EXPECT_EQ(titles, (std::vector<std::string>{"Pembaruan Tersedia", "Tentang Sandikar"}));
 }
 
 TEST_F(UpdatesTest, AMarkerThatCannotBeWrittenShowsTheAboutOnEveryStart) {
@@ -284,7 +279,7 @@ TEST_F(UpdatesTest, AMarkerThatAFullDiskStopsIsWrittenAtTheNextStart) {
 }
 
 TEST_F(UpdatesTest, TheReminderOpensTheSupportPageAndStaysOpen) {
-  open_with_server();
+  open_window();
   window->show_donation_nag();
   const std::string nag = window_titled("Dukung Sandikar");
   ASSERT_FALSE(nag.empty());
