@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,10 +47,6 @@ int open_and_close(RunningProgram& program, sandikar_test::TopLevelWindow* seen 
   return program.wait_exit(kStartTimeoutMs).value_or(-2);
 }
 
-// Far beyond the moment the program needs to end, and far below the time a
-// stalled lookup or server holds: an exit that waits for them fails.
-constexpr int kExitBoundMs = 10000;
-
 // The program runs with a home and data folder of its own, seen before: the
 // first-run About and the donation reminder stay away, and nothing is
 // written into the home of whoever runs the tests.
@@ -81,18 +78,20 @@ TEST_F(Program, OpensItsWindowAndExitsWithZeroWhenClosed) {
 }
 
 // The program's requests go through a proxy (the test build's service is on
-// the loopback), which either never answers or whose name never resolves.
+// the loopback), which either answers without end or whose name never
+// resolves: the usage report never ends by itself, so an exit that waited
+// for it would never come, and a generous bound tells it on any machine.
 class ProgramOnAStalledNetwork : public Program {
  protected:
   // Starts the program, waits until its usage report is stuck (`stuck`),
-  // closes the window and returns whether the process ended within the bound.
+  // closes the window and returns whether the process ended.
   bool ends_soon_after_close(const std::function<bool()>& stuck) {
     RunningProgram program(sandikar_test::program());
     X11Windows display;
     const auto window = display.wait_for_window("Sandikar", kStartTimeoutMs);
     if (!window || !eventually(stuck, kStartTimeoutMs)) return false;
     display.request_close(window->id);
-    return program.wait_exit(kExitBoundMs) == 0;
+    return program.wait_exit(kStartTimeoutMs) == 0;
   }
   sandikar_test::ScopedEnv no_proxy_env{"no_proxy", std::nullopt};
   sandikar_test::ScopedEnv no_proxy_upper_env{"NO_PROXY", std::nullopt};
@@ -100,9 +99,10 @@ class ProgramOnAStalledNetwork : public Program {
 
 TEST_F(ProgramOnAStalledNetwork, ExitDoesNotWaitForAServerThatNeverAnswers) {
   sandikar_test::HttpTestServer server;
-  sandikar_test::TestResponse silent;
-  silent.stall_before_head = true;
-  server.route(std::string(stakeholder_map::config::USAGE_URL), silent);
+  sandikar_test::TestResponse endless;
+  endless.endless_head = true;
+  endless.trickle_pause = std::chrono::milliseconds(200);
+  server.route(std::string(stakeholder_map::config::USAGE_URL), endless);
   sandikar_test::ScopedEnv proxy{"http_proxy", server.url("")};
   EXPECT_TRUE(ends_soon_after_close([&] { return server.connections() > 0; }));
 }

@@ -273,6 +273,17 @@ bool HttpTestServer::write_body(BodyWriter& body, std::string_view bytes, std::c
   return true;
 }
 
+void HttpTestServer::send_endless_head(int client, std::chrono::milliseconds pause) {
+  if (!send_all(client, "HTTP/1.1 200 OK\r\n")) return;
+  std::unique_lock lock(mutex_);
+  while (!stopping_changed_.wait_for(lock, pause, [this] { return stopping_; })) {
+    lock.unlock();
+    const bool sent = send_all(client, "X-Tunggu: 1\r\n");
+    lock.lock();
+    if (!sent) return;
+  }
+}
+
 void HttpTestServer::wait_until_stopping() {
   std::unique_lock lock(mutex_);
   stopping_changed_.wait(lock, [this] { return stopping_; });
@@ -294,6 +305,8 @@ void HttpTestServer::serve(int client) {
     const TestResponse response = response_for(*request);
     if (response.stall_before_head) {
       wait_until_stopping();
+    } else if (response.endless_head) {
+      send_endless_head(client, response.trickle_pause);
     } else if (send_all(client, head_text(response))) {
       BodyWriter body(client, response);
       bool going = write_body(body, response.body, response.trickle_pause);

@@ -50,6 +50,10 @@ struct TestResponse {
   bool stall_before_head = false;
   // Send the body one byte at a time, waiting this long before each byte.
   std::chrono::milliseconds trickle_pause{0};
+  // Send the status line and then one more header line after every
+  // `trickle_pause` (until the server stops): an answer that keeps moving,
+  // so no time-out ends it, and never reaches its body.
+  bool endless_head = false;
 
   static TestResponse ok(std::string body);
   static TestResponse with_status(int status, std::string reason);
@@ -107,6 +111,7 @@ class HttpTestServer {
   void serve(int client);
   void wait_until_stopping();
   bool write_body(BodyWriter& body, std::string_view bytes, std::chrono::milliseconds pause);
+  void send_endless_head(int client, std::chrono::milliseconds pause);
   TestResponse response_for(const ReceivedRequest& request) const;
 
   int listener_ = -1;

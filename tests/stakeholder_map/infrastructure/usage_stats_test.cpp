@@ -74,11 +74,12 @@ TEST_F(UsageReport, OnlyA2xxStatusIsSuccess) {
 }
 
 // The answer's body is never read: a long one does not delay the result.
+// The body stalls, and its wait would last minutes, far beyond the bound.
 TEST_F(UsageReport, ALongAnswerBodyIsNotWaitedFor) {
   server.route("/counter.php", TestResponse::stalled_after(5, 10));
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_TRUE(report_activity(server.url("/counter.php"), "1.0.0", "active", "", 1, 10s));
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+  EXPECT_TRUE(report_activity(server.url("/counter.php"), "1.0.0", "active", "", 1, 3min));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 1min);
 }
 
 TEST_F(UsageReport, NetworkFailuresGiveFalse) {

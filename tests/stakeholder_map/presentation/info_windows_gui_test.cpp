@@ -134,13 +134,17 @@ TEST_F(InfoWindowsTest, WindowsPlaceThemselvesOverTheMainWindow) {
     const std::string window = row.centred_vertically ? DonationNagWindow::open(theme_, ".", [] {}).path()
                                                       : open_about().path();
     ASSERT_TRUE(shown(window));
-    pump_for(100);
-    const int rx = geometry(".", "rootx"), ry = geometry(".", "rooty");
-    const int free_w = geometry(".", "width") - geometry(window, "width");
-    const int free_h = geometry(".", "height") - geometry(window, "height");
-    EXPECT_EQ(geometry(window, "rootx"), rx + std::max(0, free_w / 2)) << row.root_geometry;
-    EXPECT_EQ(geometry(window, "rooty"), ry + std::max(0, free_h / (row.centred_vertically ? 2 : 3)))
-        << row.root_geometry;
+    const auto expected_x = [&] {
+      return geometry(".", "rootx") + std::max(0, (geometry(".", "width") - geometry(window, "width")) / 2);
+    };
+    const auto expected_y = [&] {
+      const int free_h = geometry(".", "height") - geometry(window, "height");
+      return geometry(".", "rooty") + std::max(0, free_h / (row.centred_vertically ? 2 : 3));
+    };
+    // The X server moves the window in its own time.
+    pump_until([&] { return geometry(window, "rootx") == expected_x() && geometry(window, "rooty") == expected_y(); });
+    EXPECT_EQ(geometry(window, "rootx"), expected_x()) << row.root_geometry;
+    EXPECT_EQ(geometry(window, "rooty"), expected_y()) << row.root_geometry;
     tk().call("destroy", window);
   }
 }

@@ -153,7 +153,13 @@ TEST_F(UpdatesTest, ADownloadFromTheUpdateWindowLandsInTheDownloadsFolder) {
 }
 
 TEST_F(UpdatesTest, ExitDuringAStalledDownloadNeitherHangsNorCrashes) {
-  server.route("/p.zip", TestResponse::stalled_after(10, 100000));
+  // A byte every 100 ms for minutes: the transfer never times out, so only
+  // its cancellation ends it within the bound below, which no loaded
+  // machine needs to destroy the window.
+  TestResponse crawling = TestResponse::ok("");
+  crawling.filler_size = 2000;
+  crawling.trickle_pause = 100ms;
+  server.route("/p.zip", crawling);
   publish("2.0.0", server.url("/p.zip"));
   open_window();
   window->command_check_update();
@@ -166,7 +172,7 @@ TEST_F(UpdatesTest, ExitDuringAStalledDownloadNeitherHangsNorCrashes) {
   window->command_exit();
   const auto start = std::chrono::steady_clock::now();
   window.reset();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1min);
   // The partial download is gone with its cancellation.
   std::vector<fs::path> left;
   for (const auto& entry : fs::directory_iterator(home.path())) left.push_back(entry.path().filename());

@@ -249,16 +249,19 @@ TEST_F(UpdateWindowTest, DroppingTheDownloadsDuringAStalledTransferNeitherHangsN
   stalled.stall_before_head = true;
   server_.route("/p.zip", stalled);
   std::optional<ReleaseDownloads> downloads(std::in_place);
+  // Only the cancellation can end the transfer within the bound below: a
+  // drop that waited for its time-out would take minutes, while no loaded
+  // machine needs a minute to cancel.
   window_ = &UpdateWindow::open(theme_, ".", application::UpdateInfo("1.2.0", server_.url("/p.zip"), "", "", false),
                                 "1.0.0", {.downloads = *downloads,
                                  .download_folder = [this] { return folder_.path(); },
                                  .open_folder = {},
-                                 .download_options = {}});
+                                 .download_options = {.timeout = 3min}});
   click(window_->download_button().path());
   ASSERT_TRUE(pump_until([&] { return server_.connections() == 1; }));
   const auto start = std::chrono::steady_clock::now();
   downloads.reset();  // as at exit, with the window still open
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1min);
   EXPECT_TRUE(wait_for_button("Coba Lagi"));  // the window takes the cancellation like any failure
   EXPECT_TRUE(files().empty());
 }

@@ -253,7 +253,9 @@ TEST_F(RoundedCardTest, RequestedHeightNeverShrinks) {
   auto& card = make(100);
   ASSERT_TRUE(pump_until([&] { return height(card.path()) == 136; }));
   tk().call(content_, "configure", "-height", 40);
-  pump_for(50);
+  // Once the body asks for its new height, the card has heard of it.
+  ASSERT_TRUE(pump_until([&] { return tk().call("winfo", "reqheight", card.body()).to_int() == 40; }));
+  pump();
   EXPECT_EQ(cget(card.path(), "-height"), "136");
   EXPECT_EQ(height(card.path()), 136);
 }

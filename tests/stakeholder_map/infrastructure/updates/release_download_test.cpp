@@ -309,14 +309,16 @@ TEST_F(ReleaseDownload, AFolderThatCannotBeSyncedAtAllStillSaves) {
   EXPECT_EQ(sandikar_test::read_bytes(folder / "p.zip"), "paket");
 }
 
-// The time-out bounds each wait for data, not the whole download.
+// The time-out bounds each wait for data, not the whole download. Each
+// wait is a tenth of the time-out, a margin a loaded machine does not eat,
+// and the whole download lasts twice the time-out at least.
 TEST_F(ReleaseDownload, ASlowBodyThatKeepsMovingIsNotCutOff) {
-  TestResponse trickle = TestResponse::ok("0123456789");
-  trickle.trickle_pause = 60ms;
+  TestResponse trickle = TestResponse::ok("0123456789012345678901234567890");
+  trickle.trickle_pause = 100ms;
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(download("/p.zip", trickle, {.timeout = 250ms}).second, "");
-  EXPECT_GT(std::chrono::steady_clock::now() - started, 500ms);
-  EXPECT_EQ(sandikar_test::read_bytes(folder / "p.zip"), "0123456789");
+  EXPECT_EQ(download("/p.zip", trickle, {.timeout = 1s}).second, "");
+  EXPECT_GT(std::chrono::steady_clock::now() - started, 2s);
+  EXPECT_EQ(sandikar_test::read_bytes(folder / "p.zip"), "0123456789012345678901234567890");
 }
 
 TEST_F(ReleaseDownload, ASecondDownloadOfTheSameNameAfterAFailureTakesThatName) {
@@ -331,14 +333,14 @@ TEST_F(ReleaseDownload, ASecondDownloadOfTheSameNameAfterAFailureTakesThatName) 
 
 TEST_F(ReleaseDownload, CancellingStopsAtOnceAndDeletesThePartFile) {
   server.route("/p.zip", TestResponse::stalled_after(100000, 1000000));
-  updates::ReleaseDownload job(server.url("/p.zip"), "1", folder.path(), reports.callbacks());
+  // Its time-out far beyond the outcome's wait: only the cancellation can
+  // end the stalled transfer in time.
+  updates::ReleaseDownload job(server.url("/p.zip"), "1", folder.path(), reports.callbacks(), {.timeout = 3min});
   ASSERT_TRUE(reports.wait_for_first_progress());
   // Under way, the package exists only as its part file.
   EXPECT_EQ(names_in(folder.path()), std::set<std::string>{"p.zip.part"});
-  const auto started = std::chrono::steady_clock::now();
   job.cancel();
   const auto [saved, error] = reports.outcome();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
   EXPECT_EQ(error, "Dibatalkan.");
   EXPECT_TRUE(names_in(folder.path()).empty());
 }

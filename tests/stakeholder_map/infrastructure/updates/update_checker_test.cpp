@@ -240,7 +240,9 @@ TEST_F(ReleaseCheck, EveryFailureShapeIsAResultWithItsDescription) {
     sandikar_test::LogCapture log;
     const auto started = std::chrono::steady_clock::now();
     const auto result = check(c.response, 300ms);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << c.name;
+    // Far beyond what a loaded machine needs: a stall the time-out missed
+    // would last until the server stops.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 1min) << c.name;
     EXPECT_FALSE(result.available()) << c.name;
     EXPECT_FALSE(result.info()) << c.name;
     EXPECT_EQ(result.current_version(), "1.0.0");
