@@ -3,20 +3,18 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "support/file_bytes.hpp"
+#include "support/program_runner.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using stakeholder_map::platform::is_openable_address;
 
 TEST(ShellOpen, OnlyWebAndMailAddressesAreOpenable) {
@@ -50,9 +48,10 @@ class ShellOpenHandler : public ::testing::Test {
                           << ".tmp\"\nmv \"" << record_.string() << ".tmp\" \"" << record_.string() << "\"\n";
     fs::permissions(script, fs::perms::owner_all);
   }
-  // What the handler received, once it has run.
+  // What the handler received, once it has run: a loaded machine may start
+  // it late, and a passing test never waits long.
   std::string received() {
-    for (int i = 0; i < 500 && !fs::exists(record_); ++i) std::this_thread::sleep_for(10ms);
+    sandikar_test::eventually([&] { return fs::exists(record_); }, 60000);
     return sandikar_test::read_bytes(record_);
   }
 

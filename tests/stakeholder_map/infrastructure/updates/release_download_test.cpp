@@ -235,14 +235,17 @@ TEST_F(ReleaseDownload, EveryFailureLeavesNothingBehind) {
   rubbish_length.send_length = false;
   rubbish_length.headers.emplace_back("Content-Length", "tiga");
 
+  // A stall ends with a short time-out; every other answer comes long
+  // before a generous one, however slowly a loaded machine serves it.
   const struct {
     const char* name;
     TestResponse response;
     std::string error_part;
+    std::chrono::milliseconds timeout = 20s;
   } cases[] = {
       {"truncated body", truncated, "remaining"},
       {"broken chunked body", broken_chunks, ""},
-      {"stalled mid-body", stalled, "Waktu tunggu habis"},
+      {"stalled mid-body", stalled, "Waktu tunggu habis", 300ms},
       {"404", TestResponse::with_status(404, "Not Found"), "HTTP 404 Not Found"},
       {"redirect to file:", TestResponse::redirect("file:///etc/passwd"), ""},
       {"over the ceiling, announced", huge, "melebihi batas 4096 bita"},
@@ -254,7 +257,7 @@ TEST_F(ReleaseDownload, EveryFailureLeavesNothingBehind) {
     server.route("/p.zip", c.response);
     {
       const updates::ReleaseDownload job(server.url("/p.zip"), "1", folder.path(), reports.callbacks(),
-                                         {.timeout = 300ms, .size_ceiling = 4096});
+                                         {.timeout = c.timeout, .size_ceiling = 4096});
       const auto [saved, error] = reports.outcome();
       EXPECT_EQ(saved, fs::path()) << c.name;
       EXPECT_NE(error, "") << c.name;

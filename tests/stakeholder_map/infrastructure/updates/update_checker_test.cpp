@@ -137,7 +137,7 @@ class ReleaseCheck : public ::testing::Test {
   void SetUp() override { sandikar_test::clear_proxy_environment(); }
 
   stakeholder_map::application::UpdateCheckResult check(const TestResponse& response,
-                                                        std::chrono::milliseconds timeout = 2s) {
+                                                        std::chrono::milliseconds timeout = 20s) {
     server.route("/update.json", response);
     return updates::check_for_update(server.url("/update.json"), "1.0.0", timeout);
   }
@@ -215,10 +215,13 @@ TEST_F(ReleaseCheck, EveryFailureShapeIsAResultWithItsDescription) {
   stalled_mid_body.stall_after_cut = true;
   TestResponse to_file = TestResponse::redirect("file:///etc/passwd");
 
+  // A stall ends with a short time-out; every other answer comes long
+  // before a generous one, however slowly a loaded machine serves it.
   const struct {
     const char* name;
     TestResponse response;
     std::string error_part;
+    std::chrono::milliseconds timeout = 20s;
   } cases[] = {
       {"array", TestResponse::ok("[1, 2]"), "Format update.json tidak dikenali."},
       {"bad json", TestResponse::ok("{version: 2}"), "JSON"},
@@ -233,13 +236,13 @@ TEST_F(ReleaseCheck, EveryFailureShapeIsAResultWithItsDescription) {
       {"broken chunked body", broken_chunks, ""},
       {"huge body", huge, "1 MiB"},
       {"huge body without length", huge_unannounced, "1 MiB"},
-      {"stalled before the head", stalled, "Waktu tunggu habis"},
-      {"stalled in the body", stalled_mid_body, "Waktu tunggu habis"},
+      {"stalled before the head", stalled, "Waktu tunggu habis", 300ms},
+      {"stalled in the body", stalled_mid_body, "Waktu tunggu habis", 300ms},
   };
   for (const auto& c : cases) {
     sandikar_test::LogCapture log;
     const auto started = std::chrono::steady_clock::now();
-    const auto result = check(c.response, 300ms);
+    const auto result = check(c.response, c.timeout);
     // Far beyond what a loaded machine needs: a stall the time-out missed
     // would last until the server stops.
     EXPECT_LT(std::chrono::steady_clock::now() - started, 1min) << c.name;
