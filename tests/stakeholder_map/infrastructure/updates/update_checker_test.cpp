@@ -236,8 +236,9 @@ TEST_F(ReleaseCheck, EveryFailureShapeIsAResultWithItsDescription) {
       {"broken chunked body", broken_chunks, ""},
       {"huge body", huge, "1 MiB"},
       {"huge body without length", huge_unannounced, "1 MiB"},
-      {"stalled before the head", stalled, "Waktu tunggu habis", 300ms},
-      {"stalled in the body", stalled_mid_body, "Waktu tunggu habis", 300ms},
+      // The time-out given, not the default, ends a stall.
+      {"stalled before the head", stalled, "Waktu tunggu habis: server tidak menjawab dalam 300 ms.", 300ms},
+      {"stalled in the body", stalled_mid_body, "Waktu tunggu habis: server tidak menjawab dalam 300 ms.", 300ms},
   };
   for (const auto& c : cases) {
     sandikar_test::LogCapture log;
