@@ -1,8 +1,10 @@
 // The built program, started as a user would start it, watched from outside
 // through the X display.
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -13,6 +15,8 @@
 #include <string>
 
 #include "stakeholder_map/config/constants.hpp"
+#include "stakeholder_map/utils/file_descriptor.hpp"
+#include "support/file_bytes.hpp"
 #include "support/http_test_server.hpp"
 #include "support/program_runner.hpp"
 #include "support/scoped_env.hpp"
@@ -152,6 +156,19 @@ TEST_F(Program, StartsWithAFifoInPlaceOfTheUsageState) {
   RunningProgram program(sandikar_test::program());
   EXPECT_EQ(open_and_close(program), 0) << program.error_output();
   EXPECT_TRUE(std::filesystem::is_fifo(state));
+}
+
+// Another copy of the program holds the usage state's lock for as long as
+// this one runs: the window still shows, the program still ends, and the
+// state, which a change may touch only under that lock, is left as it was.
+TEST_F(Program, ALockHeldByAnotherCopyHoldsNeitherStartNorExit) {
+  const auto data = home.path() / "appdata" / "Sandikar";
+  const stakeholder_map::utils::FileDescriptor other_copy(
+      ::open((data / ".usage_ping.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600));
+  ASSERT_EQ(::flock(other_copy.get(), LOCK_EX), 0);
+  RunningProgram program(sandikar_test::program());
+  EXPECT_EQ(open_and_close(program), 0) << program.error_output();
+  EXPECT_EQ(sandikar_test::read_bytes(data / ".usage_ping"), R"({"nag": 2})");
 }
 
 TEST_F(Program, WithoutDisplayReportsTheErrorAndExitsWithOne) {

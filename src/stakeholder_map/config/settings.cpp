@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "stakeholder_map/domain/secure_random.hpp"
@@ -31,55 +34,118 @@ constexpr std::string_view USAGE_STATE_LOCK_NAME = ".usage_ping.lock";
 // recursive reader's stack small.
 constexpr int MAX_NESTING = 512;
 // The state this program writes is a few dozen bytes. A larger file is no
-// state of ours; reading it is read under the lock that start-up waits for.
+// state of ours and is not read whole.
 constexpr std::size_t MAX_STATE_BYTES = 64 * 1024;
 
-// Guards the usage-state file across threads. Never destroyed, so a detached
-// usage-report thread can still take it while the process exits.
-std::mutex& usage_state_lock() {
-  static auto* const lock = new std::mutex;
-  return *lock;
-}
-
-// The lock file's exclusive lock, held while this lives: two copies of the
-// program started together each read, change and rewrite the state, and the
-// process lock above holds within one process only. A lock file that cannot
-// be had, is no regular file, or stays locked past a short wait (a stuck
-// copy of the program must not hold this one's start) leaves the change to
-// the process lock, as any failure of this best-effort file is passed over.
-class UsageStateFileLock {
- public:
-  UsageStateFileLock() : file_(open_lock_file()) {
-    struct stat info {};
-    if (file_.get() < 0 || ::fstat(file_.get(), &info) != 0 || !S_ISREG(info.st_mode)) return;
-    const auto give_up = std::chrono::steady_clock::now() + LOCK_PATIENCE;
-    while (::flock(file_.get(), LOCK_EX | LOCK_NB) != 0 && (errno == EINTR || errno == EWOULDBLOCK) &&
-           std::chrono::steady_clock::now() < give_up) {
-      std::this_thread::sleep_for(LOCK_RETRY_PAUSE);
-    }
-  }
-
- private:
-  static constexpr std::chrono::seconds LOCK_PATIENCE{2};
-  static constexpr std::chrono::milliseconds LOCK_RETRY_PAUSE{20};
-
-  // O_NONBLOCK: a FIFO put there must not hold the start.
-  static int open_lock_file() {
-    try {
-      const std::filesystem::path path = utils::app_data_dir() / USAGE_STATE_LOCK_NAME;
-      return ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    } catch (const std::exception&) {  // the folder
-      return -1;
-    }
-  }
-
-  utils::FileDescriptor file_;  // closing it gives the lock up
+// One attempt at the lock of ".usage_ping.lock", shared by the change that
+// wants it and a thread of its own that blocks in flock for it: the change
+// can stop waiting (a stuck holder, the window closing) while that thread
+// stays blocked, and the lock, when it comes after all, is given back at once.
+// flock locks each open file on its own, so threads of this process exclude
+// each other as copies of the program do.
+struct LockAttempt {
+  explicit LockAttempt(int fd) : file(fd) {}
+  std::mutex mutex;
+  std::condition_variable_any decided;
+  utils::FileDescriptor file;  // closing it gives the lock up
+  bool done = false;           // the blocked thread came back, with the lock or without
+  bool locked = false;
+  bool abandoned = false;  // the change stopped waiting
 };
 
-// Held from the read of a change to the end of its write.
-struct UsageStateChangeLock {
-  std::lock_guard<std::mutex> within_process{usage_state_lock()};
-  UsageStateFileLock across_processes;
+void block_for_lock(const std::shared_ptr<LockAttempt>& attempt) {
+  int result = 0;
+  do {
+    result = ::flock(attempt->file.get(), LOCK_EX);
+  } while (result != 0 && errno == EINTR);
+  const std::lock_guard guard(attempt->mutex);
+  attempt->done = true;
+  attempt->locked = result == 0 && !attempt->abandoned;
+  if (!attempt->locked) attempt->file.close();
+  attempt->decided.notify_all();
+}
+
+// What changes whenever the state is rewritten: the rename gives it a new
+// file, and a write in place would change its size or times.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  std::int64_t modified_ns = 0;
+  std::int64_t changed_ns = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+std::int64_t nanoseconds_of(const struct timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+FileIdentity identity_of(const std::filesystem::path& file) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0) return {};
+  return {info.st_dev, info.st_ino, info.st_size, nanoseconds_of(info.st_mtim), nanoseconds_of(info.st_ctim)};
+}
+
+// Waits, without polling, until the blocked thread has the lock. A holder
+// counts as stuck only once it has left `state_file` as it was for a whole
+// `patience`; one that keeps changing it is waited for.
+bool wait_for_lock(LockAttempt& attempt, const std::filesystem::path& state_file, std::chrono::milliseconds patience,
+                   const std::stop_token& stop) {
+  std::unique_lock guard(attempt.mutex);
+  FileIdentity seen = identity_of(state_file);
+  while (!attempt.decided.wait_for(guard, stop, patience, [&] { return attempt.done; })) {
+    if (stop.stop_requested()) break;
+    const FileIdentity now = identity_of(state_file);
+    if (now == seen) break;
+    seen = now;
+  }
+  attempt.abandoned = true;  // read by the blocked thread only while it has not come back
+  return attempt.locked;
+}
+
+// The lock of ".usage_ping.lock" beside the state, held while this lives,
+// or not held at all: when the lock file cannot be opened or is no regular
+// file, when the thread that waits for it cannot be started, and when the
+// wait ends as `wait_for_lock` says.
+class UsageStateFileLock {
+ public:
+  UsageStateFileLock(std::chrono::milliseconds patience, const std::stop_token& stop) {
+    std::filesystem::path state_file;
+    try {
+      state_file = utils::app_data_dir() / USAGE_STATE_NAME;
+    } catch (const std::exception&) {  // the folder
+      return;
+    }
+    // O_NONBLOCK: a FIFO put there must not hold the change.
+    attempt_ = std::make_shared<LockAttempt>(::open((state_file.parent_path() / USAGE_STATE_LOCK_NAME).c_str(),
+                                                    O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    const int fd = attempt_->file.get();
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      held_ = true;
+      return;
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) return;
+    try {
+      std::thread(block_for_lock, attempt_).detach();
+    } catch (const std::system_error&) {
+      return;
+    }
+    held_ = wait_for_lock(*attempt_, state_file, patience, stop);
+  }
+  ~UsageStateFileLock() {
+    // Once held, the blocked thread no longer touches the file.
+    if (held_) attempt_->file.close();
+  }
+  UsageStateFileLock(const UsageStateFileLock&) = delete;
+  UsageStateFileLock& operator=(const UsageStateFileLock&) = delete;
+
+  bool held() const { return held_; }
+
+ private:
+  std::shared_ptr<LockAttempt> attempt_;
+  bool held_ = false;
 };
 
 // The count stored under `key` when it is a whole number of at least `minimum`.
@@ -125,8 +191,10 @@ std::optional<std::string> read_small_file(const std::filesystem::path& path) {
 
 }  // namespace
 
-AppSettings::AppSettings(Preferences preferences, WallClock clock)
-    : Preferences(std::move(preferences)), clock_(std::move(clock)) {
+AppSettings::AppSettings(Preferences preferences, WallClock clock, UsageStateAccess usage_state_access)
+    : Preferences(std::move(preferences)),
+      clock_(std::move(clock)),
+      usage_state_access_(std::move(usage_state_access)) {
   if (std::find(THEMES.begin(), THEMES.end(), theme) == THEMES.end()) theme = "terang";
 }
 
@@ -144,80 +212,69 @@ UsageState AppSettings::_read_usage_state() const {
 
 void AppSettings::_write_usage_state(const UsageState& state) const {
   try {
-    // Replaced whole, never truncated in place: another copy of the program
-    // may read it at any moment and must find the old state or the new one.
-    // The safe save also refuses a FIFO or device in its place rather than
-    // waiting on it.
-    utils::write_file_atomically(usage_state_file(), state.written());
+    // Replaced whole, never truncated in place: readers take no lock and
+    // must find the old state or the new one. The safe save also refuses a
+    // FIFO or device in its place rather than waiting on it.
+    utils::write_file_atomically(usage_state_file(), state.written(), usage_state_access_.writes);
   } catch (const std::exception&) {
     // A lost write only loses this one change; the next start tries again.
   }
 }
 
+void AppSettings::_change_usage_state(const std::stop_token& stop, const std::function<void(UsageState&)>& change) {
+  const UsageStateFileLock lock(usage_state_access_.lock_patience, stop);
+  if (!lock.held()) return;  // dropped as a failed write is
+  UsageState state = _read_usage_state();
+  change(state);
+  _write_usage_state(state);
+}
+
 std::optional<std::string> AppSettings::usage_ping_event() const {
-  UsageState state;
-  {
-    std::lock_guard lock(usage_state_lock());
-    state = _read_usage_state();
-  }
+  const UsageState state = _read_usage_state();
   const std::string* last = text_at(state, "last");
   if (last != nullptr && *last == _today(clock_())) return std::nullopt;
   const UsageValue* installed = state.find("installed");
   return installed != nullptr && installed->is_set() ? "active" : "first_run";
 }
 
-std::string AppSettings::device_id() {
-  const UsageStateChangeLock lock;
+std::string AppSettings::device_id(std::stop_token stop) {
+  const UsageStateFileLock lock(usage_state_access_.lock_patience, stop);
   UsageState state = _read_usage_state();
   if (const std::string* id = text_at(state, "id"); id != nullptr && !id->empty()) return *id;
   std::string fresh = _new_device_id();
-  state.set("id", UsageValue::of_text(fresh));
-  _write_usage_state(state);
+  if (lock.held()) {
+    state.set("id", UsageValue::of_text(fresh));
+    _write_usage_state(state);
+  }
   return fresh;
 }
 
-void AppSettings::record_use() {
-  const UsageStateChangeLock lock;
-  UsageState state = _read_usage_state();
-  state.set("uses", UsageValue::of_count(one_more(count_at_least(state, "uses", 0).value_or(0))));
-  _write_usage_state(state);
+void AppSettings::record_use(std::stop_token stop) {
+  _change_usage_state(stop, [](UsageState& state) {
+    state.set("uses", UsageValue::of_count(one_more(count_at_least(state, "uses", 0).value_or(0))));
+  });
 }
 
 std::int64_t AppSettings::pending_count() const {
-  UsageState state;
-  {
-    std::lock_guard lock(usage_state_lock());
-    state = _read_usage_state();
-  }
-  return count_at_least(state, "uses", 1).value_or(1);
+  return count_at_least(_read_usage_state(), "uses", 1).value_or(1);
 }
 
-void AppSettings::mark_usage_reported(std::string_view event) {
-  const UsageStateChangeLock lock;
-  UsageState state = _read_usage_state();
-  state.set("last", UsageValue::of_text(_today(clock_())));
-  if (event == "first_run") state.set("installed", UsageValue::of_flag(true));
-  state.set("uses", UsageValue::of_count(0));
-  _write_usage_state(state);
+void AppSettings::mark_usage_reported(std::string_view event, std::stop_token stop) {
+  _change_usage_state(stop, [&](UsageState& state) {
+    state.set("last", UsageValue::of_text(_today(clock_())));
+    if (event == "first_run") state.set("installed", UsageValue::of_flag(true));
+    state.set("uses", UsageValue::of_count(0));
+  });
 }
 
-std::int64_t AppSettings::donation_nag_count() const {
-  UsageState state;
-  {
-    std::lock_guard lock(usage_state_lock());
-    state = _read_usage_state();
-  }
-  return nag_count_of(state);
-}
+std::int64_t AppSettings::donation_nag_count() const { return nag_count_of(_read_usage_state()); }
 
 bool AppSettings::donation_nag_allowed(std::int64_t limit) const { return donation_nag_count() < limit; }
 
-void AppSettings::mark_donation_nag() {
-  const UsageStateChangeLock lock;
-  UsageState state = _read_usage_state();
-  // Counted from the state read here: taking the lock again would deadlock.
-  state.set("nag", UsageValue::of_count(one_more(nag_count_of(state))));
-  _write_usage_state(state);
+void AppSettings::mark_donation_nag(std::stop_token stop) {
+  _change_usage_state(stop, [](UsageState& state) {
+    state.set("nag", UsageValue::of_count(one_more(nag_count_of(state))));
+  });
 }
 
 std::string _today(std::chrono::system_clock::time_point now) { return utils::format_local_time(now, "%Y-%m-%d"); }

@@ -34,15 +34,12 @@ class CancellationHook {
 };
 
 void Cancellation::cancel() noexcept {
+  stop_.request_stop();
   std::lock_guard lock(mutex_);
-  cancelled_ = true;
   if (waiting_exchange_ != nullptr) curl_multi_wakeup(static_cast<CURLM*>(waiting_exchange_));
 }
 
-bool Cancellation::cancelled() const noexcept {
-  std::lock_guard lock(mutex_);
-  return cancelled_;
-}
+bool Cancellation::cancelled() const noexcept { return stop_.stop_requested(); }
 
 HttpCancelled::HttpCancelled() : HttpError("Dibatalkan.") {}
 

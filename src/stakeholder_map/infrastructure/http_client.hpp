@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -34,11 +35,13 @@ class Cancellation {
 
   void cancel() noexcept;
   bool cancelled() const noexcept;
+  // The same cancellation for the worker's other waits, such as a lock.
+  std::stop_token stop_token() const noexcept { return stop_.get_token(); }
 
  private:
   friend class CancellationHook;
+  std::stop_source stop_;
   mutable std::mutex mutex_;
-  bool cancelled_ = false;
   mutable void* waiting_exchange_ = nullptr;  // the libcurl multi handle to wake, while one runs
 };
 

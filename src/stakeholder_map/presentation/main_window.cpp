@@ -55,9 +55,7 @@ MainWindow::MainWindow(tk::Interp& root, application::ProjectService& service,
   menu_job_ = root_.after_idle([this] { _build_menu(); });
   if (settings_.auto_check_update) _check_job = root_.after(2000, [this] { command_check_update(true); });
   _maybe_show_about_on_first_run();
-  settings_.record_use();
-  if (const auto event = settings_.usage_ping_event()) _start_usage_report(*event);
-  _maybe_show_donation_nag();
+  _start_usage_bookkeeping();
 }
 
 MainWindow::~MainWindow() = default;

@@ -111,6 +111,8 @@ class MainWindow {
   void show_donation_nag();
 
   bool update_running() const { return _update_running; }
+  // Whether the "usage-report" thread of the start is still at work.
+  bool usage_report_running() const { return _usage_report && !_usage_report->finished(); }
   bool about_shown_on_start() const { return _about_shown_on_start; }
 
   // The command tables the chrome is given; new ones on every call.
@@ -209,14 +211,16 @@ class MainWindow {
   void _poll_update(bool silent);
   void _handle_update_result(const application::UpdateCheckResult& result, bool silent);
   void _show_update_dialog(const application::UpdateInfo& info, const std::string& versi_lokal);
-  void _start_usage_report(const std::string& event);
+  // Decides from the usage state whether a report is due and whether the
+  // reminder is counted, schedules the reminder, and leaves the changes to
+  // the "usage-report" thread.
+  void _start_usage_bookkeeping();
   // The body of the "usage-report" thread: uses nothing of the window but
   // the settings.
-  void _report_usage(const std::string& event, const std::string& url,
+  void _record_start(const std::optional<std::string>& event, bool count_reminder, const std::string& url,
                      const infrastructure::Cancellation& cancellation);
   std::filesystem::path _first_run_flag_path();
   void _maybe_show_about_on_first_run();
-  void _maybe_show_donation_nag();
 
   tk::Interp& root_;
   application::ProjectService& service_;

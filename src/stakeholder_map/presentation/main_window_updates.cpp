@@ -5,8 +5,9 @@
 // nothing of Tk and nothing of the window but what they were handed, and
 // their results cross to the Tcl thread through a queue that a timer of the
 // window takes from. Destroying the window cancels them and waits for them;
-// a cancelled exchange ends at once, so the program's exit never waits for a
-// stalled server.
+// a cancelled exchange or wait for the usage state's lock ends at once, so
+// the program's exit never waits for a stalled server or another copy of the
+// program.
 
 #include <system_error>
 #include <utility>
@@ -92,24 +93,38 @@ void MainWindow::command_show_license() { LicenseWindow::open(theme_, "."); }
 
 void MainWindow::open_support() { network_.open_address(std::string(config::SUPPORT_URL)); }
 
-// ---------------------------------------------------------------- usage report
+// ---------------------------------------------------------------- usage state and report
 
-void MainWindow::_start_usage_report(const std::string& event) {
+// Reading the state takes no lock, so the window decides at once; the
+// changes wait for the lock on the thread, never on the window, and the
+// window's exit cancels a wait, which drops that change.
+void MainWindow::_start_usage_bookkeeping() {
+  const std::optional<std::string> event = settings_.usage_ping_event();
+  const bool count_reminder = settings_.donation_nag_allowed(config::DONATION_NAG_LIMIT);
+  if (count_reminder && !_about_shown_on_start) {  // else the first-run About carries the invitation
+    _nag_job = root_.after(DONATION_NAG_DELAY_MS, [this] { _open_when_no_modal([this] { show_donation_nag(); }); });
+  }
   _usage_report = std::make_unique<infrastructure::WorkerThread>(
-      "usage-report", [this, event, url = network_.usage_url](const infrastructure::Cancellation& cancel) {
-        _report_usage(event, url, cancel);
+      "usage-report",
+      [this, event, count_reminder, url = network_.usage_url](const infrastructure::Cancellation& cancel) {
+        _record_start(event, count_reminder, url, cancel);
       });
 }
 
-void MainWindow::_report_usage(const std::string& event, const std::string& url,
+void MainWindow::_record_start(const std::optional<std::string>& event, bool count_reminder, const std::string& url,
                                const infrastructure::Cancellation& cancellation) {
   // Only the settings are used here; they outlive the window, which waits
-  // for this thread when it goes.
-  const std::string id = settings_.device_id();
+  // for this thread when it goes. The start is counted before the report
+  // reads the count, which includes it.
+  const std::stop_token stop = cancellation.stop_token();
+  settings_.record_use(stop);
+  if (count_reminder) settings_.mark_donation_nag(stop);
+  if (!event) return;
+  const std::string id = settings_.device_id(stop);
   const std::int64_t count = settings_.pending_count();
-  if (infrastructure::report_activity(url, config::APP_VERSION, event, id, count, infrastructure::USAGE_TIMEOUT,
+  if (infrastructure::report_activity(url, config::APP_VERSION, *event, id, count, infrastructure::USAGE_TIMEOUT,
                                       &cancellation)) {
-    settings_.mark_usage_reported(event);
+    settings_.mark_usage_reported(*event, stop);
   }
 }
 
@@ -142,14 +157,6 @@ void MainWindow::_maybe_show_about_on_first_run() {
   }
   _about_job = root_.after(FIRST_RUN_ABOUT_DELAY_MS,
                            [this] { _open_when_no_modal([this] { command_show_about(); }); });
-}
-
-void MainWindow::_maybe_show_donation_nag() {
-  if (!settings_.donation_nag_allowed(config::DONATION_NAG_LIMIT)) return;
-  settings_.mark_donation_nag();
-  if (_about_shown_on_start) return;  // the first-run About carries the invitation
-  _nag_job = root_.after(DONATION_NAG_DELAY_MS,
-                         [this] { _open_when_no_modal([this] { show_donation_nag(); }); });
 }
 
 void MainWindow::show_donation_nag() {

@@ -11,9 +11,11 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <random>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -27,6 +29,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using stakeholder_map::config::_new_device_id;
 using stakeholder_map::config::_today;
 using stakeholder_map::config::AppSettings;
@@ -325,55 +328,114 @@ TEST_F(UsageState, TwoThreadsLoseNoChange) {
 }
 
 // Copies of the program started together: every count of each survives the
-// other's rewrites, and no rewrite loses the rest of the state.
+// other's rewrites, and no rewrite loses the rest of the state, also on a
+// slow disk, where each holds the lock for most of the time and lets it go
+// only for a moment.
 TEST_F(UsageState, TwoProcessesCountingAtOnceLoseNothing) {
-  constexpr int rounds = 200;
+  struct Disk {
+    const char* name;
+    int rounds;
+    std::chrono::milliseconds least_sync, most_sync;  // what each fsync takes
+  };
+  const Disk disks[] = {{"fast", 200, 0ms, 0ms}, {"slow", 150, 10ms, 20ms}};
   const std::string before = R"({"id": "SK-0123-4567-89AB-CDEF-0123-4567-89AB-CDEF", "last": "2026-12-01", )";
   const std::string after = R"(, "nag": 2, "lain": [1, {"x": null}]})";
-  put(before + R"("installed": true, "uses": 0)" + after);
-  std::vector<pid_t> copies;
-  for (int copy = 0; copy < 2; ++copy) {
+  for (const Disk& disk : disks) {
+    put(before + R"("installed": true, "uses": 0)" + after);
+    std::vector<pid_t> copies;
+    for (int copy = 0; copy < 2; ++copy) {
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        std::minstd_rand random(static_cast<unsigned>(::getpid()));
+        stakeholder_map::config::UsageStateAccess slowed;
+        slowed.writes.fsync = [&](int fd) {
+          std::uniform_int_distribution<long> pause(disk.least_sync.count(), disk.most_sync.count());
+          std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+          return ::fsync(fd);
+        };
+        AppSettings copy_settings({}, [] { return NOW; }, slowed);
+        for (int round = 0; round < disk.rounds; ++round) copy_settings.record_use();
+        ::_exit(0);
+      }
+      copies.push_back(pid);
+    }
+    for (const pid_t pid : copies) {
+      int status = -1;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_EQ(content(), before + R"("installed": true, "uses": )" + std::to_string(2 * disk.rounds) + after)
+        << disk.name;
+  }
+}
+
+// Another copy holds the lock file from a forked process: stuck, it never
+// changes the state, and this copy's change, after waiting its patience, is
+// dropped rather than written without the lock; busy for longer than that
+// but rewriting the state meanwhile, it is waited for and this change lands.
+TEST_F(UsageState, AChangeWaitsForAHolderThatWorksAndDropsItselfForAStuckOne) {
+  struct Holder {
+    const char* name;
+    bool rewrites;
+    std::string after;
+  };
+  const Holder holders[] = {{"stuck", false, R"({"uses": 5})"}, {"working", true, R"({"uses": 6})"}};
+  constexpr auto patience = 1s;
+  AppSettings settings({}, [] { return NOW; }, {.lock_patience = patience});
+  const fs::path holder_copy = file().parent_path() / ".usage_ping.holder";
+  for (const Holder& holder : holders) {
+    put(R"({"uses": 5})");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      for (int round = 0; round < rounds; ++round) settings_.record_use();
-      ::_exit(0);
+      // The lock files this process had open, shared with the fork, would
+      // hold the lock for it.
+      ::close_range(3, ready[1] - 1, 0);
+      ::close_range(ready[1] + 1, ~0U, 0);
+      const int lock = ::open((file().parent_path() / ".usage_ping.lock").c_str(), O_RDONLY | O_CREAT, 0600);
+      if (lock < 0 || ::flock(lock, LOCK_EX) != 0) ::_exit(1);
+      (void)!::write(ready[1], "x", 1);
+      if (!holder.rewrites) {
+        for (;;) ::pause();
+      }
+      const auto until = std::chrono::steady_clock::now() + 3 * patience;
+      while (std::chrono::steady_clock::now() < until) {
+        std::ofstream(holder_copy, std::ios::binary) << R"({"uses": 5})";
+        fs::rename(holder_copy, file());
+        std::this_thread::sleep_for(patience / 10);
+      }
+      ::_exit(0);  // gives the lock up
     }
-    copies.push_back(pid);
+    ::close(ready[1]);
+    char byte = 0;
+    const bool locked = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    std::future<void> change;
+    if (locked) change = std::async(std::launch::async, [&] { settings.record_use(); });
+    const bool returned = locked && change.wait_for(60s) == std::future_status::ready;
+    ::kill(pid, SIGKILL);  // frees a change still waiting, so the test ends either way
+    ::waitpid(pid, nullptr, 0);
+    ASSERT_TRUE(locked) << "the holder could not lock";
+    change.get();
+    EXPECT_TRUE(returned) << holder.name;
+    EXPECT_EQ(content(), holder.after) << holder.name;
   }
-  for (const pid_t pid : copies) {
-    int status = -1;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  }
-  EXPECT_EQ(content(), before + R"("installed": true, "uses": )" + std::to_string(2 * rounds) + after);
 }
 
-// A copy of the program stuck while holding the lock file: this one still
-// counts its start, under its own process lock.
-TEST_F(UsageState, ALockFileHeldForeverDoesNotHoldTheChange) {
-  fs::create_directories(file().parent_path());
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t holder = ::fork();
-  ASSERT_GE(holder, 0);
-  if (holder == 0) {
-    const int lock = ::open((file().parent_path() / ".usage_ping.lock").c_str(), O_RDONLY | O_CREAT, 0600);
-    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) ::_exit(1);
-    (void)!::write(ready[1], "x", 1);
-    for (;;) ::pause();
-  }
-  ::close(ready[1]);
-  char byte = 0;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the holder could not lock";
-  ::close(ready[0]);
-  auto change = std::async(std::launch::async, [this] { settings_.record_use(); });
-  const bool returned = change.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
-  ::kill(holder, SIGKILL);  // frees a change still waiting, so the test ends either way
-  ::waitpid(holder, nullptr, 0);
-  change.get();
-  EXPECT_TRUE(returned);
-  EXPECT_EQ(settings_.pending_count(), 1);
+// A change asked to stop while it waits gives up at once and writes nothing.
+TEST_F(UsageState, AChangeAskedToStopWhileWaitingWritesNothing) {
+  put(R"({"uses": 5})");
+  const stakeholder_map::utils::FileDescriptor other_copy(
+      ::open((file().parent_path() / ".usage_ping.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600));
+  ASSERT_EQ(::flock(other_copy.get(), LOCK_EX), 0);
+  std::stop_source closing;
+  auto change = std::async(std::launch::async, [&] { settings_.record_use(closing.get_token()); });
+  closing.request_stop();
+  EXPECT_EQ(change.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  EXPECT_EQ(content(), R"({"uses": 5})");
 }
 
 TEST(UsageStateHelpers, TodayIsTheLocalDate) {

@@ -205,6 +205,7 @@ TEST_P(StartsTest, OpenTheAboutOnceThenTheReminderOnce) {
     EXPECT_EQ(sandikar_test::read_bytes(data_dir() / ".first_run_done"), *c.marker_before ? "x" : "1.0.0");
   }
   EXPECT_EQ(window->about_shown_on_start(), c.about);
+  ASSERT_TRUE(pump_until([&] { return !window->usage_report_running(); }));
   EXPECT_EQ(settings.donation_nag_count(), c.nag_after);
   pump_for(1200);
   std::vector<std::string> expected;
@@ -297,7 +298,7 @@ TEST_F(UpdatesTest, TheReminderOpensTheSupportPageAndStaysOpen) {
 
 TEST_F(UpdatesTest, StartsAreCountedAndAFailedReportRecordsNothing) {
   open_window();  // the report goes to an address where nothing listens
-  pump_for(300);
+  ASSERT_TRUE(pump_until([&] { return !window->usage_report_running(); }));
   const std::string state = sandikar_test::read_bytes(data_dir() / ".usage_ping");
   EXPECT_NE(state.find(R"("uses": 1)"), std::string::npos) << state;
   EXPECT_EQ(state.find(R"("last")"), std::string::npos) << state;
