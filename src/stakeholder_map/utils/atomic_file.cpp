@@ -25,13 +25,16 @@ namespace {
 
 constexpr int kMaxLinkHops = 40;  // as the kernel allows when it follows links itself
 
-// A temporary file is named after its target, then "." and kUniqueLength
-// random letters and digits, then ".tmp"; the target's part is cut so that
-// the whole stays within the longest name a folder entry may have.
+// A temporary file is named after its target, then kTemporaryMark and
+// kUniqueLength random letters and digits, then ".tmp"; the target's part is
+// cut so that the whole stays within the longest name a folder entry may
+// have. The mark keeps the clean-up of left temporaries off a user's own
+// files of a like form, such as "proyek.smap.json.20240101.tmp".
+constexpr std::string_view kTemporaryMark = ".sandikar-";
 constexpr std::string_view kUniqueLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr std::size_t kUniqueLength = 8;
 constexpr std::string_view kTemporaryEnd = ".tmp";
-constexpr std::size_t kTargetPartMax = NAME_MAX - 1 - kUniqueLength - kTemporaryEnd.size();
+constexpr std::size_t kTargetPartMax = NAME_MAX - kTemporaryMark.size() - kUniqueLength - kTemporaryEnd.size();
 // A name is taken again only when someone keeps or plants files of that
 // form; as mkstemp, give up after a bounded number of tries.
 constexpr int kNameTries = 100;
@@ -117,7 +120,7 @@ std::string_view leading_bytes(std::string_view name, std::size_t size) {
 
 std::string unique_temporary_name(std::string_view target_name) {
   std::string name(leading_bytes(target_name, kTargetPartMax));
-  name += '.';
+  name += kTemporaryMark;
   for (std::size_t letter = 0; letter < kUniqueLength; ++letter) {
     name += kUniqueLetters[static_cast<std::size_t>(g_random_int_range(0, kUniqueLetters.size()))];
   }
@@ -127,11 +130,13 @@ std::string unique_temporary_name(std::string_view target_name) {
 
 bool is_temporary_name_of(std::string_view candidate, std::string_view target_name) {
   const std::string_view part = leading_bytes(target_name, kTargetPartMax);
-  if (candidate.size() != part.size() + 1 + kUniqueLength + kTemporaryEnd.size() || !candidate.starts_with(part) ||
-      candidate[part.size()] != '.' || !candidate.ends_with(kTemporaryEnd)) {
+  if (candidate.size() != part.size() + kTemporaryMark.size() + kUniqueLength + kTemporaryEnd.size() ||
+      !candidate.starts_with(part) || candidate.substr(part.size(), kTemporaryMark.size()) != kTemporaryMark ||
+      !candidate.ends_with(kTemporaryEnd)) {
     return false;
   }
-  return candidate.substr(part.size() + 1, kUniqueLength).find_first_not_of(kUniqueLetters) == std::string_view::npos;
+  return candidate.substr(part.size() + kTemporaryMark.size(), kUniqueLength).find_first_not_of(kUniqueLetters) ==
+         std::string_view::npos;
 }
 
 // Tries names of the temporary form until `take` finds one free: `take`

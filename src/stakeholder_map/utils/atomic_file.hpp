@@ -37,14 +37,14 @@ FileOperations system_file_operations();
 // file has no name while it is written (O_TMPFILE) and is named only when
 // complete, so that a save killed meanwhile leaves nothing behind.
 // Otherwise, and for the moment between naming and renaming, it is named
-// after the target with a random part and ".tmp" (created exclusively, so
-// never a file that was there before nor one reached through a link, and
-// within the longest file name whatever the target's), and the writer holds
-// an flock on it. A completed save removes what killed saves of the same
-// target left: regular files of that exact name form that this user owns
-// and that no running save holds locked; nothing else. Any failure before
-// the rename removes this save's own temporary file and leaves the target
-// untouched.
+// after the target with ".sandikar-", a random part and ".tmp" (created
+// exclusively, so never a file that was there before nor one reached through
+// a link, and within the longest file name whatever the target's), and the
+// writer holds an flock on it. A completed save removes what killed saves of
+// the same target left: regular files of that exact name form that this user
+// owns and that no running save holds locked; nothing else. Any failure
+// before the rename removes this save's own temporary file and leaves the
+// target untouched.
 //
 // A target that is a symbolic link is written to the file it points at (the
 // link stays), an existing target keeps its permission bits, and a target

@@ -141,7 +141,7 @@ TEST_F(AtomicFileTest, SavesTargetsWithNamesOfTheLongestLength) {
       EXPECT_EQ(read_bytes(target), "new") << name.size();
       EXPECT_LE(temporary_name.size(), 255u);
       EXPECT_TRUE(temporary_name.ends_with(".tmp")) << temporary_name;
-      const std::string_view kept(temporary_name.data(), std::min(name.size(), temporary_name.size() - 13));
+      const std::string_view kept(temporary_name.data(), std::min(name.size(), temporary_name.size() - 22));
       EXPECT_TRUE(name.starts_with(kept)) << temporary_name;
       if (name != cut_face) {
         EXPECT_TRUE(g_utf8_validate(temporary_name.data(), -1, nullptr)) << temporary_name;
@@ -261,29 +261,32 @@ TEST_F(AtomicFileTest, TheNextSaveRemovesWhatKilledSavesLeftAndNothingElse) {
     }
   }
   const fs::path folder = folder_.path();
-  for (const char* name : {"proyek.smap.json.tmp", "proyek.smap.json.abcdefg.tmp", "proyek.smap.json.abcd_fgh.tmp",
-                           "proyek.smap.json.abcdefgh.tmp.bak", "proyek.smap.jsonXabcdefgh.tmp",
-                           "lain.smap.json.abcdefgh.tmp", "victim"}) {
+  for (const char* name : {"proyek.smap.json.tmp", "proyek.smap.json.20240101.tmp", "proyek.smap.json.backup01.tmp",
+                           "proyek.smap.json.sandikar-abcdefg.tmp", "proyek.smap.json.sandikar-abcd_fgh.tmp",
+                           "proyek.smap.json.sandikar-abcdefgh.tmp.bak", "proyek.smap.jsonXsandikar-abcdefgh.tmp",
+                           "lain.smap.json.sandikar-abcdefgh.tmp", "victim"}) {
     write_bytes(folder / name, "milik pengguna");
   }
-  fs::create_symlink("victim", folder / "proyek.smap.json.Tautan01.tmp");
-  fs::create_directory(folder / "proyek.smap.json.Folder01.tmp");
-  ASSERT_EQ(::mkfifo((folder / "proyek.smap.json.Antrian1.tmp").c_str(), 0600), 0);
+  fs::create_symlink("victim", folder / "proyek.smap.json.sandikar-Tautan01.tmp");
+  fs::create_directory(folder / "proyek.smap.json.sandikar-Folder01.tmp");
+  ASSERT_EQ(::mkfifo((folder / "proyek.smap.json.sandikar-Antrian1.tmp").c_str(), 0600), 0);
   // The temporary file of a save that is writing now, as such a save holds it.
-  write_bytes(folder / "proyek.smap.json.Berjalan.tmp", "sedang ditulis");
-  const int running = ::open((folder / "proyek.smap.json.Berjalan.tmp").c_str(), O_WRONLY | O_CLOEXEC);
+  write_bytes(folder / "proyek.smap.json.sandikar-Berjalan.tmp", "sedang ditulis");
+  const int running = ::open((folder / "proyek.smap.json.sandikar-Berjalan.tmp").c_str(), O_WRONLY | O_CLOEXEC);
   ASSERT_EQ(::flock(running, LOCK_EX), 0);
 
   write_file_atomically(target_, "new");
   ::close(running);
   EXPECT_EQ(read_bytes(target_), "new");
   EXPECT_EQ(names_in(folder),
-            (Names{"lain.smap.json.abcdefgh.tmp", "proyek.smap.json", "proyek.smap.json.Antrian1.tmp",
-                   "proyek.smap.json.Berjalan.tmp", "proyek.smap.json.Folder01.tmp", "proyek.smap.json.Tautan01.tmp",
-                   "proyek.smap.json.abcd_fgh.tmp", "proyek.smap.json.abcdefg.tmp", "proyek.smap.json.abcdefgh.tmp.bak",
-                   "proyek.smap.json.tmp", "proyek.smap.jsonXabcdefgh.tmp", "victim"}));
+            (Names{"lain.smap.json.sandikar-abcdefgh.tmp", "proyek.smap.json", "proyek.smap.json.20240101.tmp",
+                   "proyek.smap.json.backup01.tmp", "proyek.smap.json.sandikar-Antrian1.tmp",
+                   "proyek.smap.json.sandikar-Berjalan.tmp", "proyek.smap.json.sandikar-Folder01.tmp",
+                   "proyek.smap.json.sandikar-Tautan01.tmp", "proyek.smap.json.sandikar-abcd_fgh.tmp",
+                   "proyek.smap.json.sandikar-abcdefg.tmp", "proyek.smap.json.sandikar-abcdefgh.tmp.bak",
+                   "proyek.smap.json.tmp", "proyek.smap.jsonXsandikar-abcdefgh.tmp", "victim"}));
   EXPECT_EQ(read_bytes(folder / "victim"), "milik pengguna");
-  EXPECT_EQ(read_bytes(folder / "proyek.smap.json.Berjalan.tmp"), "sedang ditulis");
+  EXPECT_EQ(read_bytes(folder / "proyek.smap.json.sandikar-Berjalan.tmp"), "sedang ditulis");
 }
 
 // Two saves of one target at once: the one that completes first must not
