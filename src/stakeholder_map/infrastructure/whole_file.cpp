@@ -124,9 +124,14 @@ void read_whole_file_into(const std::filesystem::path& path, FileBytes& bytes, s
       if (got < 0) throw failed("cannot read the file", errno);
       if (got == 0) break;
       bytes.set_size(bytes.size() + static_cast<std::size_t>(got));
+      // An ordinary file that was empty when opened is taken as it was then,
+      // however fast a writer keeps filling it.
+      if (size_at_open == 0 && tells_a_size(file.get())) {
+        bytes.set_size(0);
+        break;
+      }
     }
     if (bytes.size() > kLargestWholeFile) throw too_large();
-    if (size_at_open == 0 && bytes.size() > 0 && tells_a_size(file.get())) bytes.set_size(0);
     bytes.reserve(bytes.size() + spare_capacity);
   } catch (const std::bad_alloc&) {
     throw too_large();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -92,6 +93,27 @@ TEST(ReadWholeFile, TakesWhatTheFileHeldWhenOpened) {
     EXPECT_EQ(bytes.view(), c.expected) << c.what;
     EXPECT_GE(bytes.capacity(), bytes.size() + 64) << c.what;
   }
+}
+
+// A writer that keeps ahead of the reader: each read finds a full buffer.
+// The file was empty when opened, so it is read empty, at once, rather than
+// until it proves too large.
+TEST(ReadWholeFile, AFileEmptyWhenOpenedIsReadEmptyHoweverFastItGrows) {
+  sandikar_test::TempDir folder;
+  const fs::path path = folder / "f.txt";
+  sandikar_test::write_bytes(path, "");
+  constexpr int kMostReads = 100;  // ends the stream where a reader would go on and on
+  int reads = 0;
+  const utils::ReadCall endless_read = [&](int, void* into, std::size_t count) -> ssize_t {
+    if (++reads > kMostReads) return 0;
+    std::ofstream(path, std::ios::binary | std::ios::app) << "tambahan";
+    std::memset(into, 'x', count);
+    return static_cast<ssize_t>(count);
+  };
+  FileBytes bytes;
+  read_whole_file_into(path, bytes, 64, endless_read);
+  EXPECT_EQ(bytes.view(), "");
+  EXPECT_EQ(reads, 1);
 }
 
 // Sparse files: they take no room on the disk, and none in memory when
