@@ -53,10 +53,10 @@ struct LockAttempt {
   bool abandoned = false;  // the change stopped waiting
 };
 
-void block_for_lock(const std::shared_ptr<LockAttempt>& attempt) {
+void block_for_lock(const std::shared_ptr<LockAttempt>& attempt, const LockCall& lock) {
   int result = 0;
   do {
-    result = ::flock(attempt->file.get(), LOCK_EX);
+    result = lock(attempt->file.get(), LOCK_EX);
   } while (result != 0 && errno == EINTR);
   const std::lock_guard guard(attempt->mutex);
   attempt->done = true;
@@ -103,13 +103,23 @@ bool wait_for_lock(LockAttempt& attempt, const std::filesystem::path& state_file
   return attempt.locked;
 }
 
-// The lock of ".usage_ping.lock" beside the state, held while this lives,
-// or not held at all: when the lock file cannot be opened or is no regular
-// file, when the thread that waits for it cannot be started, and when the
-// wait ends as `wait_for_lock` says.
+// What a change's wish for the lock of ".usage_ping.lock" came to.
+enum class LockOutcome {
+  held,
+  // There is no lock to be had: the folder or the lock file cannot be used
+  // (another user's file, a link, no regular file), or the file system keeps
+  // no locks. Nobody holds it, so nobody is waited for.
+  none_to_be_had,
+  // Another (a copy of the program, or a thread of this one) holds it, and
+  // the wait for it ended as `wait_for_lock` says or could not be started.
+  not_had,
+};
+
+// The lock of ".usage_ping.lock" beside the state, held while this lives
+// when it could be had.
 class UsageStateFileLock {
  public:
-  UsageStateFileLock(std::chrono::milliseconds patience, const std::stop_token& stop) {
+  UsageStateFileLock(const LockCall& lock, std::chrono::milliseconds patience, const std::stop_token& stop) {
     std::filesystem::path state_file;
     try {
       state_file = utils::app_data_dir() / USAGE_STATE_NAME;
@@ -122,30 +132,32 @@ class UsageStateFileLock {
     const int fd = attempt_->file.get();
     struct stat info {};
     if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      held_ = true;
+    if (lock(fd, LOCK_EX | LOCK_NB) == 0) {
+      outcome_ = LockOutcome::held;
       return;
     }
     if (errno != EWOULDBLOCK && errno != EINTR) return;
+    outcome_ = LockOutcome::not_had;
     try {
-      std::thread(block_for_lock, attempt_).detach();
+      std::thread(block_for_lock, attempt_, lock).detach();
     } catch (const std::system_error&) {
       return;
     }
-    held_ = wait_for_lock(*attempt_, state_file, patience, stop);
+    if (wait_for_lock(*attempt_, state_file, patience, stop)) outcome_ = LockOutcome::held;
   }
   ~UsageStateFileLock() {
     // Once held, the blocked thread no longer touches the file.
-    if (held_) attempt_->file.close();
+    if (outcome_ == LockOutcome::held) attempt_->file.close();
   }
   UsageStateFileLock(const UsageStateFileLock&) = delete;
   UsageStateFileLock& operator=(const UsageStateFileLock&) = delete;
 
-  bool held() const { return held_; }
+  // Whether the change may write: never while another holds the lock.
+  bool allows_change() const { return outcome_ != LockOutcome::not_had; }
 
  private:
   std::shared_ptr<LockAttempt> attempt_;
-  bool held_ = false;
+  LockOutcome outcome_ = LockOutcome::none_to_be_had;
 };
 
 // The count stored under `key` when it is a whole number of at least `minimum`.
@@ -222,8 +234,8 @@ void AppSettings::_write_usage_state(const UsageState& state) const {
 }
 
 void AppSettings::_change_usage_state(const std::stop_token& stop, const std::function<void(UsageState&)>& change) {
-  const UsageStateFileLock lock(usage_state_access_.lock_patience, stop);
-  if (!lock.held()) return;  // dropped as a failed write is
+  const UsageStateFileLock lock(usage_state_access_.lock, usage_state_access_.lock_patience, stop);
+  if (!lock.allows_change()) return;  // dropped as a failed write is
   UsageState state = _read_usage_state();
   change(state);
   _write_usage_state(state);
@@ -238,11 +250,11 @@ std::optional<std::string> AppSettings::usage_ping_event() const {
 }
 
 std::string AppSettings::device_id(std::stop_token stop) {
-  const UsageStateFileLock lock(usage_state_access_.lock_patience, stop);
+  const UsageStateFileLock lock(usage_state_access_.lock, usage_state_access_.lock_patience, stop);
   UsageState state = _read_usage_state();
   if (const std::string* id = text_at(state, "id"); id != nullptr && !id->empty()) return *id;
   std::string fresh = _new_device_id();
-  if (lock.held()) {
+  if (lock.allows_change()) {
     state.set("id", UsageValue::of_text(fresh));
     _write_usage_state(state);
   }

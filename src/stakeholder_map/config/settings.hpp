@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/file.h>
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -28,11 +30,14 @@ struct Preferences {
 };
 
 using WallClock = std::function<std::chrono::system_clock::time_point()>;
+// Locks an open file, as flock.
+using LockCall = std::function<int(int, int)>;
 
-// How the usage-state file is reached; tests slow the disk down or run out
-// of patience sooner.
+// How the usage-state file is reached; tests slow the disk down, take the
+// file system's locks away or run out of patience sooner.
 struct UsageStateAccess {
   utils::FileOperations writes = utils::system_file_operations();
+  LockCall lock = ::flock;
   // How long a change waits for the lock of another copy of the program
   // that changes nothing meanwhile: past it, that copy counts as stuck. Only
   // background threads wait, and one write to a slow disk may take seconds.
@@ -45,14 +50,17 @@ struct UsageStateAccess {
 // changes something, replaces it whole through a new file, so a reader,
 // which takes no lock, finds the old state or the new one, never a part.
 // A change holds the lock of ".usage_ping.lock" beside it from the read to
-// the end of the write, because the user-interface thread and the
-// usage-report thread, and copies of the program started together, change
-// it at the same time. A change waits for that lock as long as its holder
-// keeps changing the state, and drops itself, as a failed write does, when
-// the holder changes nothing for the lock patience or `stop` asks it
-// to: it never writes without the lock. Nothing about the file ever raises
-// or waits on an odd file: an unreadable, malformed or non-regular file
-// reads as empty and a failed write is dropped.
+// the end of the write, because copies of the program started together
+// change it at the same time; within one copy only the usage-report thread
+// changes it, the window only reads it. A change waits for that lock as long
+// as its holder keeps changing the state, and drops itself, as a failed
+// write does, when the holder changes nothing for the lock patience or
+// `stop` asks it to: it never writes while another holds the lock.
+// Where there is no lock to be had (the lock file cannot be opened or is no
+// regular file, or the file system keeps no locks), nobody holds it and the
+// change goes ahead without it. Nothing about the file ever raises or waits
+// on an odd file: an unreadable, malformed or non-regular file reads as
+// empty and a failed write is dropped.
 class AppSettings : public Preferences {
  public:
   // A theme outside THEMES (compared exactly) becomes "terang"; nothing else
@@ -68,7 +76,7 @@ class AppSettings : public Preferences {
   // when a report already succeeded today.
   std::optional<std::string> usage_ping_event() const;
   // The installation ID, made and stored on first use; a new one, not
-  // stored, when the lock could not be had.
+  // stored, when the wait for the lock was given up.
   std::string device_id(std::stop_token stop = {});
   // Counts this start among the starts not yet reported.
   void record_use(std::stop_token stop = {});

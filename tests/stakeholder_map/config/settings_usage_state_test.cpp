@@ -370,21 +370,25 @@ TEST_F(UsageState, TwoProcessesCountingAtOnceLoseNothing) {
   }
 }
 
-// Another copy holds the lock file from a forked process: stuck, it never
+// Another copy holds the lock file from a forked process. Stuck, it never
 // changes the state, and this copy's change, after waiting its patience, is
-// dropped rather than written without the lock; busy for longer than that
-// but rewriting the state meanwhile, it is waited for and this change lands.
+// dropped rather than written without the lock. Working, it holds the lock
+// for longer than this copy's patience but rewrites the state many times in
+// each patience: it is waited for and this change lands. That patience is
+// long, so that no pause of a loaded machine makes the working holder look
+// stuck.
 TEST_F(UsageState, AChangeWaitsForAHolderThatWorksAndDropsItselfForAStuckOne) {
   struct Holder {
     const char* name;
-    bool rewrites;
+    std::chrono::milliseconds patience;
+    std::optional<std::chrono::milliseconds> rewriting;  // how long it rewrites the state; nothing: stuck
     std::string after;
   };
-  const Holder holders[] = {{"stuck", false, R"({"uses": 5})"}, {"working", true, R"({"uses": 6})"}};
-  constexpr auto patience = 1s;
-  AppSettings settings({}, [] { return NOW; }, {.lock_patience = patience});
+  const Holder holders[] = {{"stuck", 1s, std::nullopt, R"({"uses": 5})"},
+                            {"working", 30s, 35s, R"({"uses": 6})"}};
   const fs::path holder_copy = file().parent_path() / ".usage_ping.holder";
   for (const Holder& holder : holders) {
+    AppSettings settings({}, [] { return NOW; }, {.lock_patience = holder.patience});
     put(R"({"uses": 5})");
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
@@ -398,14 +402,14 @@ TEST_F(UsageState, AChangeWaitsForAHolderThatWorksAndDropsItselfForAStuckOne) {
       const int lock = ::open((file().parent_path() / ".usage_ping.lock").c_str(), O_RDONLY | O_CREAT, 0600);
       if (lock < 0 || ::flock(lock, LOCK_EX) != 0) ::_exit(1);
       (void)!::write(ready[1], "x", 1);
-      if (!holder.rewrites) {
+      if (!holder.rewriting) {
         for (;;) ::pause();
       }
-      const auto until = std::chrono::steady_clock::now() + 3 * patience;
+      const auto until = std::chrono::steady_clock::now() + *holder.rewriting;
       while (std::chrono::steady_clock::now() < until) {
         std::ofstream(holder_copy, std::ios::binary) << R"({"uses": 5})";
         fs::rename(holder_copy, file());
-        std::this_thread::sleep_for(patience / 10);
+        std::this_thread::sleep_for(100ms);
       }
       ::_exit(0);  // gives the lock up
     }
@@ -415,7 +419,7 @@ TEST_F(UsageState, AChangeWaitsForAHolderThatWorksAndDropsItselfForAStuckOne) {
     ::close(ready[0]);
     std::future<void> change;
     if (locked) change = std::async(std::launch::async, [&] { settings.record_use(); });
-    const bool returned = locked && change.wait_for(60s) == std::future_status::ready;
+    const bool returned = locked && change.wait_for(holder.patience + 60s) == std::future_status::ready;
     ::kill(pid, SIGKILL);  // frees a change still waiting, so the test ends either way
     ::waitpid(pid, nullptr, 0);
     ASSERT_TRUE(locked) << "the holder could not lock";
@@ -423,6 +427,39 @@ TEST_F(UsageState, AChangeWaitsForAHolderThatWorksAndDropsItselfForAStuckOne) {
     EXPECT_TRUE(returned) << holder.name;
     EXPECT_EQ(content(), holder.after) << holder.name;
   }
+}
+
+// Where there is no lock to be had, nobody can hold it, so nobody is waited
+// for: each change goes ahead without it, and a link there is not followed.
+TEST_F(UsageState, WithoutALockToBeHadEachChangeStillLands) {
+  struct NoLock {
+    const char* name;
+    std::function<void(const fs::path&)> put_in_place;  // of the lock file
+    stakeholder_map::config::LockCall lock = ::flock;
+  };
+  const fs::path elsewhere = temp_ / "elsewhere.lock";
+  const NoLock cases[] = {
+      {"folder", [](const fs::path& lock_file) { fs::create_directory(lock_file); }},
+      {"link", [&](const fs::path& lock_file) { fs::create_symlink(elsewhere, lock_file); }},
+      {"FIFO", [](const fs::path& lock_file) { ASSERT_EQ(::mkfifo(lock_file.c_str(), 0600), 0); }},
+      {"file system without locks", [](const fs::path&) {},
+       [](int, int) {
+         errno = ENOLCK;
+         return -1;
+       }},
+  };
+  const fs::path lock_file = file().parent_path() / ".usage_ping.lock";
+  for (const NoLock& no_lock : cases) {
+    put(R"({"uses": 5})");
+    fs::remove_all(lock_file);
+    no_lock.put_in_place(lock_file);
+    AppSettings settings({}, [] { return NOW; }, {.lock = no_lock.lock});
+    settings.record_use();
+    const std::string id = settings.device_id();
+    EXPECT_EQ(settings.device_id(), id) << no_lock.name;
+    EXPECT_EQ(content(), R"({"uses": 6, "id": ")" + id + R"("})") << no_lock.name;
+  }
+  EXPECT_FALSE(fs::exists(elsewhere));
 }
 
 // A change asked to stop while it waits gives up at once and writes nothing.
