@@ -77,7 +77,7 @@ class ModalTestOn : public Base {
   }
 
   void key(const std::string& path, const char* keysym) {
-    tk().call("focus", "-force", path);
+    this->focus_for_keys(path);
     tk().call("event", "generate", path, "<KeyPress>", "-keysym", keysym);
   }
 

@@ -59,9 +59,16 @@ void TkTest::click(std::string_view path) {
   pump();
 }
 
+void TkTest::focus_for_keys(std::string_view path) {
+  pump_until([&] {
+    tk().call("focus", "-force", path);
+    pump();
+    return tk().call("focus").str() == path;
+  });
+}
+
 void TkTest::press_key(std::string_view path, std::string_view keysym) {
-  tk().call("focus", "-force", path);
-  pump();
+  focus_for_keys(path);
   tk().call("event", "generate", path, "<KeyPress>", "-keysym", keysym);
   pump();
 }

@@ -44,6 +44,12 @@ class TkTest : public ::testing::Test {
   void click(std::string_view path);
   // Gives path the keyboard focus and sends one key, e.g. "Return".
   void press_key(std::string_view path, std::string_view keysym);
+  // Moves the keyboard focus to `path` for a key the test sends there. Tk
+  // may still hand the focus on by itself (to the window a dialog asked for
+  // before it was shown, once that window becomes visible, or to a toplevel
+  // the pointer is over): the events under way are taken in first, and the
+  // focus is moved again until it stays.
+  void focus_for_keys(std::string_view path);
   // Saves the whole screen as a PNG, to look at a widget while working on
   // it (the root window sits at the top left corner of the Xvfb screen).
   void screenshot(const std::string& png_path);
