@@ -270,7 +270,11 @@ void sync_folder_entries(int folder, const fs::path& target, const FileOperation
 
 FileOperations system_file_operations() {
   return {[](int folder, const char* name, int flags, mode_t mode) { return ::openat(folder, name, flags, mode); },
-          ::write, ::fsync, ::close, ::renameat};
+          ::dup,
+          ::write,
+          ::fsync,
+          ::close,
+          ::renameat};
 }
 
 void write_file_atomically(const fs::path& target, std::string_view bytes, const FileOperations& operations) {
@@ -283,9 +287,6 @@ void write_file_atomically(const fs::path& target, std::string_view bytes, const
   const mode_t mode = existing_mode ? *existing_mode : new_file_mode();
 
   TemporaryFile temporary = create_temporary(folder.get(), name, mode & kPrivateBits, target, operations);
-  // The flock lasts as long as any descriptor of the file: this one keeps it
-  // from the close below until the rename is done.
-  const FileDescriptor held(::dup(temporary.fd));
   const auto abandon = [&](const char* what, int error_number) {
     if (!temporary.name.empty()) ::unlinkat(folder.get(), temporary.name.c_str(), 0);
     fail(what, target, error_number);
@@ -294,6 +295,10 @@ void write_file_atomically(const fs::path& target, std::string_view bytes, const
     operations.close(temporary.fd);
     abandon(what, error_number);
   };
+  // The flock lasts as long as any descriptor of the file: this one keeps it
+  // from the close below until the rename is done.
+  const FileDescriptor held(operations.dup(temporary.fd));
+  if (held.get() < 0) close_and_abandon("cannot write the file", errno);
   if (const int error = write_all(temporary.fd, bytes, operations.write); error != 0) {
     close_and_abandon("cannot write the file", error);
   }

@@ -15,6 +15,7 @@ namespace stakeholder_map::utils {
 // folder after the rename).
 struct FileOperations {
   std::function<int(int, const char*, int, mode_t)> open;  // as openat; creates the temporary file
+  std::function<int(int)> dup;                             // keeps the temporary file's lock
   WriteCall write;
   SyncCall fsync;
   std::function<int(int)> close;

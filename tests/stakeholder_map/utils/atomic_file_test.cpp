@@ -469,6 +469,13 @@ INSTANTIATE_TEST_SUITE_P(
                             return -1;
                           };
                         }},
+        InjectedFailure{"dup", EMFILE,
+                        [](FileOperations& o) {
+                          o.dup = [](int) {
+                            errno = EMFILE;
+                            return -1;
+                          };
+                        }},
         InjectedFailure{"write", ENOSPC,
                         [](FileOperations& o) {
                           o.write = [](int, const void*, size_t) -> ssize_t {
