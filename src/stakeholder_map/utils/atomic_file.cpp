@@ -3,14 +3,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <glib.h>
+#include <linux/limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,8 +40,14 @@ constexpr std::size_t kTargetPartMax = NAME_MAX - kTemporaryMark.size() - kUniqu
 constexpr int kNameTries = 100;
 // The longest UTF-8 character has three bytes after its first.
 constexpr int kMaxContinuationBytes = 3;
-// The most a temporary file allows anyone while it is written.
+// The most the temporary file of an existing target allows anyone while it
+// is written.
 constexpr mode_t kPrivateBits = 0600;
+// What a new target's temporary file asks for, so that it gets what open()
+// gives any new file in its folder: the umask, or the folder's default ACL.
+constexpr mode_t kNewFileBits = 0666;
+// Where the kernel keeps a file's access ACL, as bytes a save copies unread.
+constexpr const char* kAccessAcl = "system.posix_acl_access";
 
 [[noreturn]] void fail(const char* what, const fs::path& path, int error_number) {
   throw fs::filesystem_error(what, path, std::error_code(error_number, std::system_category()));
@@ -72,39 +78,47 @@ int open_folder(const fs::path& folder, const fs::path& target) {
   return fd;
 }
 
-// The permission bits of an existing target, or none for a new one.
-// Renaming over a file needs no write permission on it, so a read-only
-// target is refused here, as writing it in place would be. So is anything
-// but a plain file: the rename would put a file in place of a FIFO or a
-// device node.
-std::optional<mode_t> check_existing_target(int folder, const std::string& name, const fs::path& target) {
-  struct stat info {};
-  if (::fstatat(folder, name.c_str(), &info, 0) != 0) {
+std::string descriptor_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// What of an existing target its replacement carries on.
+struct TargetAttributes {
+  struct stat info;
+  std::optional<std::string> access_acl;  // none where it has none
+};
+
+// The access ACL of the file open at `fd`, or none where it has none or its
+// file system has no ACLs. An O_PATH descriptor, which needs no read
+// permission, serves extended attributes only through its /proc entry.
+std::optional<std::string> access_acl(int fd, const fs::path& target) {
+  std::string acl(XATTR_SIZE_MAX, '\0');  // no extended attribute is larger
+  const ssize_t size = ::getxattr(descriptor_path(fd).c_str(), kAccessAcl, acl.data(), acl.size());
+  if (size >= 0) {
+    acl.resize(static_cast<std::size_t>(size));
+    return acl;
+  }
+  if (errno == ENODATA || errno == ENOTSUP) return std::nullopt;
+  fail("cannot examine the file", target, errno);
+}
+
+// The attributes of an existing target, or none for a new one. Renaming
+// over a file needs no write permission on it, so a read-only target is
+// refused here, as writing it in place would be. So is anything but a plain
+// file: the rename would put a file in place of a FIFO or a device node.
+std::optional<TargetAttributes> check_existing_target(int folder, const std::string& name, const fs::path& target) {
+  const FileDescriptor file(::openat(folder, name.c_str(), O_PATH | O_CLOEXEC));
+  if (file.get() < 0) {
     if (errno == ENOENT) return std::nullopt;
     fail("cannot examine the file", target, errno);
   }
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) fail("cannot examine the file", target, errno);
   if (S_ISDIR(info.st_mode)) fail("cannot write the file", target, EISDIR);
   if (!S_ISREG(info.st_mode)) fail("not a regular file", target, EINVAL);
   // The mode test also holds for root, whom access() lets write anything.
   if ((info.st_mode & 0222) == 0 || ::faccessat(folder, name.c_str(), W_OK, 0) != 0) {
     fail("cannot write the file", target, EACCES);
   }
-  return info.st_mode & 07777;
-}
-
-// The permission bits open() gives a new file asked for 0666. The umask is
-// read where the kernel shows it, since umask() reads it only by changing
-// it for every thread at once; where it cannot be read, a new file stays
-// private.
-mode_t new_file_mode() {
-  std::ifstream status("/proc/self/status");
-  constexpr std::string_view kUmaskField = "Umask:";
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with(kUmaskField)) {
-      return 0666 & ~static_cast<mode_t>(std::strtoul(line.c_str() + kUmaskField.size(), nullptr, 8));
-    }
-  }
-  return kPrivateBits;
+  return TargetAttributes{info, access_acl(file.get(), target)};
 }
 
 // The first `size` bytes of `name` at most, cut before a character rather
@@ -166,8 +180,6 @@ void hold(int fd) {
   while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
   }
 }
-
-std::string descriptor_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 struct TemporaryFile {
   int fd;
@@ -254,6 +266,42 @@ void remove_left_temporaries(int folder, std::string_view target_name) {
   }
 }
 
+// Whether a change of owner or group failed as one the system refuses: one
+// not root may give neither another owner nor a group it is not a member of
+// (EPERM), and no one an id this user namespace does not map (EINVAL).
+bool refused(int error_number) { return error_number == EPERM || error_number == EINVAL; }
+
+// Gives the complete temporary file the target's group, then its owner,
+// each where the saver may; what the system refuses stays as the saver's new
+// file got it. Returns 0 or the errno of another failure.
+int give_owner_and_group(int fd, const struct stat& target) {
+  struct stat own {};
+  if (::fstat(fd, &own) != 0) return errno;
+  if (own.st_gid != target.st_gid && ::fchown(fd, static_cast<uid_t>(-1), target.st_gid) != 0 && !refused(errno)) {
+    return errno;
+  }
+  if (own.st_uid != target.st_uid && ::fchown(fd, target.st_uid, static_cast<gid_t>(-1)) != 0 && !refused(errno)) {
+    return errno;
+  }
+  return 0;
+}
+
+// Gives the complete temporary file the target's access ACL, or none where
+// it had none (whatever the folder's default gave the new file), then its
+// bits where the ACL has not already set them. A file system without ACLs
+// takes only the bits. Returns 0 or the errno of the failure.
+int give_access(int fd, const TargetAttributes& target, const FileOperations& operations) {
+  const int acl_result = target.access_acl
+                             ? ::fsetxattr(fd, kAccessAcl, target.access_acl->data(), target.access_acl->size(), 0)
+                             : ::fremovexattr(fd, kAccessAcl);
+  if (acl_result != 0 && errno != ENODATA && errno != ENOTSUP) return errno;
+  struct stat own {};
+  if (::fstat(fd, &own) != 0) return errno;
+  const mode_t bits = target.info.st_mode & 07777;
+  if ((own.st_mode & 07777) != bits && operations.fchmod(fd, bits) != 0) return errno;
+  return 0;
+}
+
 // Makes the rename itself durable. The target already holds the complete
 // new content here, so a folder this process may not open for reading costs
 // only that durability and must not make a finished save look failed; an
@@ -272,6 +320,7 @@ FileOperations system_file_operations() {
   return {[](int folder, const char* name, int flags, mode_t mode) { return ::openat(folder, name, flags, mode); },
           ::dup,
           ::write,
+          ::fchmod,
           ::fsync,
           ::close,
           ::renameat};
@@ -283,10 +332,10 @@ void write_file_atomically(const fs::path& target, std::string_view bytes, const
   if (name.empty()) fail("cannot write the file", target, EISDIR);
   const fs::path folder_path = final_path.has_parent_path() ? final_path.parent_path() : fs::path(".");
   const FileDescriptor folder(open_folder(folder_path, target));
-  const std::optional<mode_t> existing_mode = check_existing_target(folder.get(), name, target);
-  const mode_t mode = existing_mode ? *existing_mode : new_file_mode();
+  const std::optional<TargetAttributes> existing = check_existing_target(folder.get(), name, target);
+  const mode_t creation_bits = existing ? existing->info.st_mode & kPrivateBits : kNewFileBits;
 
-  TemporaryFile temporary = create_temporary(folder.get(), name, mode & kPrivateBits, target, operations);
+  TemporaryFile temporary = create_temporary(folder.get(), name, creation_bits, target, operations);
   const auto abandon = [&](const char* what, int error_number) {
     if (!temporary.name.empty()) ::unlinkat(folder.get(), temporary.name.c_str(), 0);
     fail(what, target, error_number);
@@ -302,7 +351,16 @@ void write_file_atomically(const fs::path& target, std::string_view bytes, const
   if (const int error = write_all(temporary.fd, bytes, operations.write); error != 0) {
     close_and_abandon("cannot write the file", error);
   }
-  if (::fchmod(temporary.fd, mode) != 0) close_and_abandon("cannot set the permissions of the file", errno);
+  // Owner and group first, since changing them clears set-id bits, and the
+  // ACL before the bits, since setting it rewrites them.
+  if (existing) {
+    if (const int error = give_owner_and_group(temporary.fd, existing->info); error != 0) {
+      close_and_abandon("cannot set the owner of the file", error);
+    }
+    if (const int error = give_access(temporary.fd, *existing, operations); error != 0) {
+      close_and_abandon("cannot set the permissions of the file", error);
+    }
+  }
   if (operations.fsync(temporary.fd) != 0) close_and_abandon("cannot flush the file to disk", errno);
   if (temporary.name.empty()) {
     if (const int error = name_unnamed(folder.get(), temporary, name); error != 0) {

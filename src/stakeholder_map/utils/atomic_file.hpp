@@ -17,6 +17,7 @@ struct FileOperations {
   std::function<int(int, const char*, int, mode_t)> open;  // as openat; creates the temporary file
   std::function<int(int)> dup;                             // keeps the temporary file's lock
   WriteCall write;
+  std::function<int(int, mode_t)> fchmod;  // gives the temporary file the target's bits
   SyncCall fsync;
   std::function<int(int)> close;
   std::function<int(int, const char*, int, const char*)> rename;  // as renameat
@@ -31,26 +32,34 @@ FileOperations system_file_operations();
 // over the target, and the folder is synced so that the rename itself
 // survives a crash.
 //
-// The new file is private from the call that creates it (owner read and
-// write at most, and never more than the target's own bits); it gets the
-// target's permission bits, or for a new target those open() gives after
-// the umask, only once it is complete. Where the file system allows it the
-// file has no name while it is written (O_TMPFILE) and is named only when
-// complete, so that a save killed meanwhile leaves nothing behind.
-// Otherwise, and for the moment between naming and renaming, it is named
-// after the target with ".sandikar-", a random part and ".tmp" (created
-// exclusively, so never a file that was there before nor one reached through
-// a link, and within the longest file name whatever the target's), and the
-// writer holds an flock on it. A completed save removes what killed saves of
-// the same target left: regular files of that exact name form that this user
-// owns and that no running save holds locked; nothing else. Any failure
-// before the rename removes this save's own temporary file and leaves the
-// target untouched.
+// For an existing target the new file is private from the call that
+// creates it (owner read and write at most, and never more than the
+// target's own bits). Only once it is complete does it get the target's
+// group, its owner where the saver may give it (root may; where the system
+// refuses either, the saver's own stay, as on any file the saver creates),
+// its access ACL, or none where it had none, and its permission bits, each
+// changed only where it differs; on a file system without ACLs only the
+// rest. A new target gets just what open() gives any new file in its folder
+// (the umask, or the folder's default ACL), and nothing is changed
+// afterwards, so that a file system that refuses mode changes takes it too;
+// while written it is open to no more than the finished file.
+//
+// Where the file system allows it the file has no name while it is written
+// (O_TMPFILE) and is named only when complete, so that a save killed
+// meanwhile leaves nothing behind. Otherwise, and for the moment between
+// naming and renaming, it is named after the target with ".sandikar-", a
+// random part and ".tmp" (created exclusively, so never a file that was
+// there before nor one reached through a link, and within the longest file
+// name whatever the target's), and the writer holds an flock on it. A
+// completed save removes what killed saves of the same target left: regular
+// files of that exact name form that this user owns and that no running save
+// holds locked; nothing else. Any failure before the rename removes this
+// save's own temporary file and leaves the target untouched.
 //
 // A target that is a symbolic link is written to the file it points at (the
-// link stays), an existing target keeps its permission bits, and a target
-// without write permission is refused as it would be when written in place;
-// so is one that is not a regular file (a folder, a FIFO, a device).
+// link stays), and a target without write permission is refused as it would
+// be when written in place; so is one that is not a regular file (a folder,
+// a FIFO, a device).
 //
 // Throws std::filesystem::filesystem_error carrying the failing call's errno
 // and naming `target` as given, never the temporary file, whose name means

@@ -1,17 +1,28 @@
 #include "stakeholder_map/utils/atomic_file.hpp"
 
+#include <endian.h>
 #include <fcntl.h>
 #include <glib.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/posix_acl.h>
+#include <linux/posix_acl_xattr.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <initializer_list>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -80,8 +91,25 @@ class ScopedUmask {
 
 class AtomicFileTest : public ::testing::Test {
  protected:
+  // Makes the target a file of the bits `existing`, or none for a new target.
+  void make_target(std::optional<mode_t> existing) {
+    fs::remove(target_);
+    if (!existing) return;
+    write_bytes(target_, "old");
+    ASSERT_EQ(::chmod(target_.c_str(), *existing), 0);
+  }
+
   sandikar_test::TempDir folder_;
   fs::path target_ = folder_.path() / "proyek.smap.json";
+};
+
+// A save under `umask` of a target of the bits `existing`, or a new one,
+// which ends with `final_mode`.
+struct BitsCase {
+  const char* name;
+  std::optional<mode_t> existing;
+  mode_t umask;
+  mode_t final_mode;
 };
 
 TEST_F(AtomicFileTest, WritesANewFileAndLeavesNoTemporaryFile) {
@@ -154,18 +182,13 @@ TEST_F(AtomicFileTest, SavesTargetsWithNamesOfTheLongestLength) {
   }
 }
 
-// Nothing written is ever more readable than the target will be: the
-// temporary file is private from the call that creates it, not only once
-// its permissions are set, and gets the target's bits once complete. A new
-// target gets what open() gives after the umask.
-TEST_F(AtomicFileTest, TheTemporaryFileIsPrivateFromItsCreationAndTheTargetGetsItsBitsWhenComplete) {
-  struct Case {
-    const char* name;
-    std::optional<mode_t> existing;  // none: a new target
-    mode_t umask;
-    mode_t final_mode;
-  };
-  const Case cases[]{
+// Nothing written is ever more readable than the target will be. The
+// temporary file of an existing target is private from the call that
+// creates it, not only once its permissions are set, and gets the target's
+// bits once complete; that of a new target is created with what open()
+// gives after the umask, as the finished file has them.
+TEST_F(AtomicFileTest, TheTemporaryFileIsNeverMoreOpenThanTheFinishedFileAndAnExistingTargetsIsPrivateUntilComplete) {
+  const BitsCase cases[]{
       {"private_project", 0600, 022, 0600},
       {"group_readable", 0640, 022, 0640},
       {"shared", 0644, 022, 0644},
@@ -179,14 +202,10 @@ TEST_F(AtomicFileTest, TheTemporaryFileIsPrivateFromItsCreationAndTheTargetGetsI
     return info.st_mode & 07777;
   };
   for (const Temporary kind : kBothKinds) {
-    for (const Case& c : cases) {
+    for (const BitsCase& c : cases) {
       SCOPED_TRACE(std::string(kind_name(kind)) + " " + c.name);
       const ScopedUmask mask(c.umask);
-      fs::remove(target_);
-      if (c.existing) {
-        write_bytes(target_, "old");
-        ASSERT_EQ(::chmod(target_.c_str(), *c.existing), 0);
-      }
+      make_target(c.existing);
       std::vector<mode_t> seen;  // at creation, then at each write
       FileOperations operations = operations_for(kind);
       operations.open = [&, real_open = operations.open](int folder, const char* name, int flags, mode_t mode) {
@@ -200,9 +219,237 @@ TEST_F(AtomicFileTest, TheTemporaryFileIsPrivateFromItsCreationAndTheTargetGetsI
       };
       write_file_atomically(target_, "new", operations);
       ASSERT_EQ(seen.size(), 2u);
-      for (const mode_t bits : seen) EXPECT_EQ(bits & ~(c.final_mode & 0600), 0u) << std::oct << bits;
+      const mode_t most_while_written = c.existing ? c.final_mode & 0600 : c.final_mode;
+      for (const mode_t bits : seen) EXPECT_EQ(bits & ~most_while_written, 0u) << std::oct << bits;
       EXPECT_EQ(permission_bits(target_), c.final_mode);
       EXPECT_EQ(read_bytes(target_), "new");
+    }
+  }
+}
+
+// A file system that refuses to change a file's bits (FAT, some network
+// mounts) still takes a new file, which needs no change, and an existing one
+// whose bits the temporary file has from its creation.
+TEST_F(AtomicFileTest, SavesWhereTheFileSystemRefusesToChangeBits) {
+  const BitsCase cases[]{
+      {"new", std::nullopt, 022, 0644},
+      {"new_private_umask", std::nullopt, 077, 0600},
+      {"private_project", 0600, 022, 0600},
+  };
+  for (const Temporary kind : kBothKinds) {
+    for (const BitsCase& c : cases) {
+      SCOPED_TRACE(std::string(kind_name(kind)) + " " + c.name);
+      const ScopedUmask mask(c.umask);
+      make_target(c.existing);
+      FileOperations operations = operations_for(kind);
+      operations.fchmod = [](int fd, mode_t bits) {
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || (info.st_mode & 07777) != bits) {
+          errno = EPERM;
+          return -1;
+        }
+        return ::fchmod(fd, bits);
+      };
+      write_file_atomically(target_, "new", operations);
+      EXPECT_EQ(read_bytes(target_), "new");
+      EXPECT_EQ(permission_bits(target_), c.final_mode);
+      EXPECT_EQ(names_in(folder_.path()), Names{"proyek.smap.json"});
+    }
+  }
+}
+
+// The people of the ownership tests, as ids the kernel takes without any
+// account behind them: the saver (nobody), whose own group (nogroup) is not
+// the team's, another user (daemon), and the team's group (users).
+constexpr uid_t kSaver = 65534;
+constexpr gid_t kSaversOwnGroup = 65534;
+constexpr uid_t kOtherUser = 1;
+constexpr gid_t kTeam = 100;
+
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+constexpr const char* kDefaultAcl = "system.posix_acl_default";
+constexpr std::uint16_t kReadWrite = ACL_READ | ACL_WRITE;
+
+struct AclEntry {
+  std::uint16_t tag;
+  std::uint16_t permissions;
+  std::uint32_t id = static_cast<std::uint32_t>(ACL_UNDEFINED_ID);
+};
+
+// An ACL in the form the kernel keeps it in its extended attribute.
+std::string acl_attribute(std::initializer_list<AclEntry> entries) {
+  std::string bytes;
+  const auto append = [&bytes](auto little_endian) {
+    bytes.append(reinterpret_cast<const char*>(&little_endian), sizeof little_endian);
+  };
+  append(htole32(POSIX_ACL_XATTR_VERSION));
+  for (const AclEntry& entry : entries) {
+    append(htole16(entry.tag));
+    append(htole16(entry.permissions));
+    append(htole32(entry.id));
+  }
+  return bytes;
+}
+
+// The access ACL of a file of `bits` that also lets kOtherUser read it.
+std::string acl_with_other_reader(mode_t bits) {
+  const auto class_bits = [bits](int shift) { return static_cast<std::uint16_t>((bits >> shift) & 07); };
+  return acl_attribute({{ACL_USER_OBJ, class_bits(6)},
+                        {ACL_USER, ACL_READ, kOtherUser},
+                        {ACL_GROUP_OBJ, class_bits(3)},
+                        {ACL_MASK, class_bits(3)},
+                        {ACL_OTHER, class_bits(0)}});
+}
+
+bool set_attribute(const fs::path& path, const char* name, const std::string& value) {
+  return ::setxattr(path.c_str(), name, value.data(), value.size(), 0) == 0;
+}
+
+// Who may do what with a file: its access ACL, if any, and its bits.
+struct Access {
+  std::optional<std::string> acl;
+  mode_t bits;
+  bool operator==(const Access&) const = default;
+};
+
+Access access_of(const fs::path& path) {
+  Access access{std::nullopt, permission_bits(path)};
+  std::string acl(4096, '\0');
+  const ssize_t size = ::getxattr(path.c_str(), kAccessAcl, acl.data(), acl.size());
+  if (size >= 0) {
+    acl.resize(static_cast<std::size_t>(size));
+    access.acl = acl;
+  } else {
+    EXPECT_EQ(errno, ENODATA) << path;
+  }
+  return access;
+}
+
+void PrintTo(const Access& access, std::ostream* out) {
+  *out << "bits " << std::oct << access.bits << ", ACL";
+  if (!access.acl) *out << " none";
+  const std::string acl = access.acl.value_or("");
+  for (std::size_t at = sizeof(posix_acl_xattr_header); at + sizeof(posix_acl_xattr_entry) <= acl.size();
+       at += sizeof(posix_acl_xattr_entry)) {
+    posix_acl_xattr_entry entry{};
+    std::memcpy(&entry, acl.data() + at, sizeof entry);
+    *out << std::hex << std::showbase << " tag " << le16toh(entry.e_tag) << " id " << std::dec
+         << static_cast<std::int32_t>(le32toh(entry.e_id)) << " permissions " << le16toh(entry.e_perm) << ";";
+  }
+}
+
+// A folder a team shares, whose default ACL lets the team's group write
+// what is created in it. Skipped where the file system has no ACLs.
+class AtomicFileTeamFolderTest : public AtomicFileTest {
+ protected:
+  void SetUp() override {
+    const std::string team_default = acl_attribute({{ACL_USER_OBJ, kReadWrite},
+                                                    {ACL_GROUP_OBJ, kReadWrite},
+                                                    {ACL_GROUP, kReadWrite, kTeam},
+                                                    {ACL_MASK, kReadWrite},
+                                                    {ACL_OTHER, ACL_READ}});
+    if (set_attribute(folder_.path(), kDefaultAcl, team_default)) return;
+    if (errno == ENOTSUP) GTEST_SKIP() << "the file system of " << folder_.path() << " has no ACLs";
+    FAIL() << "cannot set the folder's default ACL: " << std::strerror(errno);
+  }
+};
+
+// A new file gets what open() gives any new file in the folder, the team's
+// share, not bits worked out from the umask; an existing one keeps its own
+// ACL, or stays without one whatever the folder would give.
+TEST_F(AtomicFileTeamFolderTest, ANewFileGetsWhatOpenGivesThereAndAnExistingOneKeepsItsAccessList) {
+  const ScopedUmask mask(022);
+  const fs::path reference = folder_.path() / "dibuat.txt";
+  const int created = ::open(reference.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  ASSERT_GE(created, 0);
+  ::close(created);
+  const Access what_open_gives = access_of(reference);
+  ASSERT_TRUE(what_open_gives.acl);
+  fs::remove(reference);
+  struct Case {
+    const char* name;
+    std::optional<mode_t> existing;  // none: a new target
+    std::optional<std::string> acl;
+  };
+  const Case cases[]{
+      {"new", std::nullopt, std::nullopt},
+      {"existing_without_acl", 0640, std::nullopt},
+      {"existing_with_acl", 0640, acl_with_other_reader(0640)},
+  };
+  for (const Temporary kind : kBothKinds) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(kind_name(kind)) + " " + c.name);
+      make_target(c.existing);
+      if (c.existing) {
+        // Created here, it has the folder's ACL: give it the case's own.
+        if (c.acl) {
+          ASSERT_TRUE(set_attribute(target_, kAccessAcl, *c.acl));
+        } else {
+          ASSERT_EQ(::removexattr(target_.c_str(), kAccessAcl), 0);
+        }
+        ASSERT_EQ(::chmod(target_.c_str(), *c.existing), 0);
+      }
+      const Access expected = c.existing ? access_of(target_) : what_open_gives;
+      write_file_atomically(target_, "new", operations_for(kind));
+      EXPECT_EQ(read_bytes(target_), "new");
+      EXPECT_EQ(access_of(target_), expected);
+    }
+  }
+}
+
+// Turns this process into kSaver, a member of kTeam whose own group is
+// another; returns whether it could.
+bool become_team_member() {
+  const gid_t groups[] = {kTeam};
+  return ::setgroups(1, groups) == 0 && ::setgid(kSaversOwnGroup) == 0 && ::setuid(kSaver) == 0;
+}
+
+// A save keeps the target's group and ACL, so the team keeps its access,
+// and its owner where the saver may give it: root may; where the system
+// refuses, the saver owns the file, as before, and the save goes ahead.
+TEST_F(AtomicFileTeamFolderTest, KeepsTheTargetsGroupAndAccessListAndItsOwnerWhereTheSaverMayGiveIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give files to other users and save as another user";
+  ASSERT_EQ(::chown(folder_.path().c_str(), kSaver, kSaversOwnGroup), 0);
+  struct Case {
+    const char* name;
+    bool by_root;  // else by kSaver as a member of kTeam
+    uid_t owner;
+    mode_t bits;
+    uid_t owner_after;
+  };
+  const Case cases[]{
+      {"root_saves_another_users_file", true, kOtherUser, 0640, kOtherUser},
+      {"member_saves_own_team_file", false, kSaver, 0640, kSaver},
+      {"member_saves_a_team_mates_file", false, kOtherUser, 0660, kSaver},
+  };
+  for (const Temporary kind : kBothKinds) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(kind_name(kind)) + " " + c.name);
+      make_target(c.bits);
+      ASSERT_EQ(::chown(target_.c_str(), c.owner, kTeam), 0);
+      ASSERT_TRUE(set_attribute(target_, kAccessAcl, acl_with_other_reader(c.bits)));
+      const Access before = access_of(target_);
+      const auto outcome = sandikar_test::run_in_child([&] {
+        if (!c.by_root && !become_team_member()) {
+          std::perror("cannot become a member of the team");
+          return 2;
+        }
+        try {
+          write_file_atomically(target_, "new", operations_for(kind));
+        } catch (const std::exception& error) {
+          std::fputs(error.what(), stderr);
+          return 1;
+        }
+        return 0;
+      });
+      ASSERT_EQ(outcome.exit_code, 0) << outcome.standard_error;
+      EXPECT_EQ(read_bytes(target_), "new");
+      struct stat info {};
+      ASSERT_EQ(::stat(target_.c_str(), &info), 0);
+      EXPECT_EQ(info.st_uid, c.owner_after);
+      EXPECT_EQ(info.st_gid, kTeam);
+      EXPECT_EQ(access_of(target_), before);
+      EXPECT_EQ(names_in(folder_.path()), Names{"proyek.smap.json"});
     }
   }
 }
@@ -495,6 +742,13 @@ INSTANTIATE_TEST_SUITE_P(
                         }},
         InjectedFailure{"write_of_nothing", EIO,
                         [](FileOperations& o) { o.write = [](int, const void*, size_t) -> ssize_t { return 0; }; }},
+        InjectedFailure{"fchmod", EPERM,
+                        [](FileOperations& o) {
+                          o.fchmod = [](int, mode_t) {
+                            errno = EPERM;
+                            return -1;
+                          };
+                        }},
         InjectedFailure{"fsync", EIO,
                         [](FileOperations& o) {
                           o.fsync = [](int) {
