@@ -28,6 +28,7 @@ class HalfEmMetrics final : public layout::TextMetrics {
     }
     return width;
   }
+  layout::CharacterWidth character_width(char32_t, layout::FontWeight) override { return {{0.5, 0.5}, 0}; }
 };
 
 // The items of one kind on a page, in drawing order.

@@ -2,6 +2,9 @@
 
 #include <glib.h>
 
+#include <algorithm>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,9 +22,14 @@ constexpr std::string_view kReplacementCharacter = "\uFFFD";
 bool joins_words(char32_t c) { return c == 0x00A0 || c == 0x2007 || c == 0x202F; }
 bool breaks_words(char32_t c) { return domain::is_white_space(c) && !joins_words(c); }
 
+WidthRange operator+(const WidthRange& a, const WidthRange& b) { return {a.least + b.least, a.most + b.most}; }
+WidthRange operator-(const WidthRange& a, const WidthRange& b) { return {a.least - b.least, a.most - b.most}; }
+WidthRange scaled(const WidthRange& range, double size) { return {range.least * size, range.most * size}; }
+WidthRange widened(const WidthRange& range, double by) { return {range.least - by, range.most + by}; }
+
 struct Word {
   std::vector<TextRun> runs;
-  double width = 0;
+  WidthRange width;  // with the blanks that may stand beside it
   FontWeight blank_weight = FontWeight::regular;  // of the blank before it
 };
 
@@ -62,15 +70,21 @@ class WordSplitter {
       blank_pending_ = true;
       return;
     }
-    if (current_.runs.empty()) current_.blank_weight = blank_weight_;
-    blank_pending_ = false;
     const bool control = g_unichar_iscntrl(glyph.character);
+    const CharacterWidth measured = metrics_.character_width(control ? U'\uFFFD' : glyph.character, glyph.weight);
+    if (current_.runs.empty()) {
+      current_.blank_weight = blank_weight_;
+      first_blank_spread_ = measured.blank_spread;
+    }
+    blank_pending_ = false;
     append_run(current_.runs, control ? kReplacementCharacter : glyph.utf8, glyph.weight);
+    current_.width = current_.width + measured.share;
+    last_blank_spread_ = measured.blank_spread;
   }
 
   void finish_word() {
     if (current_.runs.empty()) return;
-    current_.width = metrics_.line_width(current_.runs) * size_;
+    current_.width = scaled(widened(current_.width, first_blank_spread_ + last_blank_spread_), size_);
     words_.push_back(std::exchange(current_, Word{}));
   }
 
@@ -78,12 +92,67 @@ class WordSplitter {
   TextMetrics& metrics_;
   std::vector<Word> words_;
   Word current_;
+  double first_blank_spread_ = 0;
+  double last_blank_spread_ = 0;
   bool blank_pending_ = false;
   FontWeight blank_weight_ = FontWeight::regular;
 };
 
-// Fills lines word by word. Each longer line is measured whole, as it will
-// be drawn: a blank or a character can be wider in a line than alone.
+// The characters of a word too wide for a line, and where it may be cut:
+// between characters, never before a combining mark.
+class CutWord {
+ public:
+  // A place a piece may end. Whether the piece fits is decided by its text
+  // up to the first character of its last cluster: the marks on that
+  // character come along.
+  struct End {
+    std::size_t end;
+    std::size_t decided_by;
+  };
+
+  CutWord(const Word& word, double size, TextMetrics& metrics) {
+    std::size_t cluster = 0;
+    for_each_character(word.runs, [&](const Glyph& glyph) {
+      const CharacterWidth measured = metrics.character_width(glyph.character, glyph.weight);
+      if (!glyphs_.empty() && !g_unichar_ismark(glyph.character)) {
+        ends_.push_back({glyphs_.size(), cluster + 1});
+        cluster = glyphs_.size();
+      }
+      glyphs_.push_back(glyph);
+      before_.push_back(before_.back() + scaled(measured.share, size));
+      last_blank_spread_ = measured.blank_spread * size;
+    });
+    ends_.push_back({glyphs_.size(), cluster + 1});
+  }
+
+  std::size_t length() const { return glyphs_.size(); }
+  // The places a piece from `start` may end, the shortest piece first.
+  std::span<const End> ends_after(std::size_t start) const {
+    return {std::upper_bound(ends_.begin(), ends_.end(), start,
+                             [](std::size_t at, const End& end) { return at < end.end; }),
+            ends_.end()};
+  }
+  WidthRange width(std::size_t start, std::size_t end) const { return before_[end] - before_[start]; }
+  std::vector<TextRun> runs(std::size_t start, std::size_t end) const {
+    std::vector<TextRun> runs;
+    for (std::size_t at = start; at < end; ++at) append_run(runs, glyphs_[at].utf8, glyphs_[at].weight);
+    return runs;
+  }
+  // Of the blanks beside its last character, for the words that follow it.
+  double last_blank_spread() const { return last_blank_spread_; }
+
+ private:
+  std::vector<Glyph> glyphs_;
+  std::vector<WidthRange> before_{WidthRange{}};  // [i]: of the characters before the i-th
+  std::vector<End> ends_;
+  double last_blank_spread_ = 0;
+};
+
+// Fills lines word by word. A line's width is known within a range from
+// its characters alone; only where that range leaves in doubt whether the
+// line fits, or to learn the width of a finished line, is the line measured
+// whole, as it will be drawn: a blank or a character can be wider in a
+// line than alone.
 class LineFiller {
  public:
   LineFiller(double size, double width, TextMetrics& metrics) : size_(size), width_(width), metrics_(metrics) {}
@@ -93,15 +162,15 @@ class LineFiller {
       std::vector<TextRun> longer = line_.runs;
       append_run(longer, " ", word.blank_weight);
       for (const TextRun& run : word.runs) append_run(longer, run.text, run.weight);
-      const double width = measure(longer);
-      if (fits(width)) {
-        line_ = {std::move(longer), width};
+      const WidthRange range = line_.range + blank(word.blank_weight) + word.width;
+      if (const Verdict verdict = judge(longer, range); verdict.fits) {
+        line_ = {std::move(longer), range, verdict.width};
         return;
       }
       finish_line();
     }
-    if (fits(word.width)) {
-      line_ = {std::move(word.runs), word.width};
+    if (const Verdict verdict = judge(word.runs, word.width); verdict.fits) {
+      line_ = {std::move(word.runs), word.width, verdict.width};
     } else {
       cut(word);
     }
@@ -113,35 +182,93 @@ class LineFiller {
   }
 
  private:
+  // A line being filled: its runs, bounds on its width, and its width once
+  // known.
+  struct OpenLine {
+    std::vector<TextRun> runs;
+    WidthRange range;
+    std::optional<double> width;
+  };
+
+  struct Verdict {
+    bool fits;
+    std::optional<double> width;
+  };
+
   double measure(const std::vector<TextRun>& runs) { return metrics_.line_width(runs) * size_; }
   bool fits(double width) const { return width <= width_ + kTolerance; }
+  WidthRange blank(FontWeight weight) { return scaled(metrics_.character_width(U' ', weight).share, size_); }
+
+  // Whether a line of `runs` whose width lies in `range` fits, and its width
+  // where that is known. The line is laid out whole only when the range
+  // reaches across the limit.
+  Verdict judge(const std::vector<TextRun>& runs, const WidthRange& range) {
+    if (range.least == range.most) return {fits(range.least), range.least};
+    if (fits(range.most)) return {true, std::nullopt};
+    if (!fits(range.least)) return {false, std::nullopt};
+    const double width = measure(runs);
+    return {fits(width), width};
+  }
 
   // A word too wide for any line fills lines of its own, cut between
   // characters but never before a combining mark; each piece holds at least
   // one character. The last piece stays open for the words that follow.
   void cut(const Word& word) {
-    for_each_character(word.runs, [this](const Glyph& glyph) {
-      std::vector<TextRun> longer = line_.runs;
-      append_run(longer, glyph.utf8, glyph.weight);
-      double width = measure(longer);
-      if (!fits(width) && !line_.runs.empty() && !g_unichar_ismark(glyph.character)) {
-        finish_line();
-        longer = {{std::string(glyph.utf8), glyph.weight}};
-        width = measure(longer);
+    const CutWord letters(word, size_, metrics_);
+    for (std::size_t start = 0; start < letters.length();) {
+      const auto [end, width] = longest_piece(letters, start);
+      line_ = {letters.runs(start, end), letters.width(start, end), width};
+      if (end < letters.length()) finish_line();
+      start = end;
+    }
+    line_.range = widened(line_.range, letters.last_blank_spread());
+  }
+
+  // The end of the longest piece from `start` that fits, or of the shortest
+  // piece where none does, and the piece's width where it is known.
+  std::pair<std::size_t, std::optional<double>> longest_piece(const CutWord& letters, std::size_t start) {
+    const std::span<const CutWord::End> ends = letters.ends_after(start);
+    // Both bounds grow with the piece: first come the ends whose piece surely
+    // fits, then those in doubt, then those whose piece surely does not.
+    const auto surely_fits = [&](const CutWord::End& end) { return fits(letters.width(start, end.decided_by).most); };
+    const auto may_fit = [&](const CutWord::End& end) { return fits(letters.width(start, end.decided_by).least); };
+    const auto first_failing = [&](std::size_t from, const auto& holds) {
+      return static_cast<std::size_t>(std::partition_point(ends.begin() + from, ends.end(), holds) - ends.begin());
+    };
+    std::size_t fitting = first_failing(1, surely_fits) - 1;
+    std::size_t too_long = first_failing(fitting + 1, may_fit);
+    const WidthRange range = letters.width(start, ends[fitting].end);
+    std::optional<double> width;
+    if (range.least == range.most) width = range.least;
+    // Halves the ends in doubt by laying pieces out whole, none more than
+    // about twice as long as one that fits, so that a wide doubt costs a few
+    // layouts of about a line each.
+    while (too_long - fitting > 1) {
+      const std::size_t middle = std::min(fitting + (too_long - fitting) / 2, 2 * fitting + 1);
+      const CutWord::End& end = ends[middle];
+      const double measured = measure(letters.runs(start, end.decided_by));
+      if (fits(measured)) {
+        fitting = middle;
+        width = end.decided_by == end.end ? std::optional<double>(measured) : std::nullopt;
+      } else {
+        too_long = middle;
       }
-      line_ = {std::move(longer), width};
-    });
+    }
+    return {ends[fitting].end, width};
   }
 
   void finish_line() {
-    if (!line_.runs.empty()) lines_.push_back(std::exchange(line_, TextLine{}));
+    if (line_.runs.empty()) return;
+    const double width = line_.width ? *line_.width : measure(line_.runs);
+    lines_.push_back({std::move(line_.runs), width});
+    line_ = OpenLine{};
   }
 
   double size_;
   double width_;
   TextMetrics& metrics_;
   std::vector<TextLine> lines_;
-  TextLine line_;
+  OpenLine line_;
 };
 
 }  // namespace

@@ -54,22 +54,74 @@ TEST(PangoTextMetricsTest, ALineIsDrawnAsWideAsItIsMeasured) {
 
 // Lines broken to a width with the fonts they are drawn in: each is drawn
 // as wide as its measured width, and no wider than the room it was given.
+// Where fallback fonts set the text, lines are laid out whole only near the
+// limit, so the bounds from single characters must hold.
 TEST(PangoTextMetricsTest, BrokenLinesAreDrawnWithinTheirWidth) {
-  const std::vector<TextRun> paragraph{{"Setuju \u2713 ya \u2713 tidak \u2713 \u2713 \u2713 mungkin", regular},
-                                       {" \u2713 \u2713 Ani \u2713", bold}};
+  const std::vector<std::vector<TextRun>> paragraphs{
+      {{"Setuju \u2713 ya \u2713 tidak \u2713 \u2713 \u2713 mungkin", regular}, {" \u2713 \u2713 Ani \u2713", bold}},
+      // One long word of ideographs and full-width punctuation, cut between characters.
+      {{"\u6BCF\u6708\u4E0E\u53BF\u8D38\u6613\u5C40\u5C40\u957F\u53EC\u5F00\u534F\u8C03\u4F1A\u8BAE\uFF0C"
+        "\u6BCF\u5B63\u5EA6\u672B\u63D0\u4EA4\u4E66\u9762\u62A5\u544A\uFF1B\u8BBA\u575B\u7F16\u53F7"
+        "\u4E3A12\u3002",
+        regular}},
+      // Ideographs, kana and symbols as words among Latin words, in both weights.
+      {{"Rapat \u6BCF\u6708 dengan \u30AB\u30BF\u30AB\u30CA \u534F\u8C03\u4F1A\u8BAE, \u2460 kepala ", regular},
+       {"\u62A5\u544A \u2713 dinas \u6F22\u5B57", bold},
+       {" Cafe\u0301 \u00BD \u5546\u8D29\u3001\u8BBA\u575B", regular}},
+      // Letters that join, a long word of them cut between characters,
+      // stacked marks and a keycap sequence.
+      {{"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 "
+        "\u0627\u0644\u0645\u0633\u062A\u0634\u0627\u0631\u064A\u0646\u0627\u0644\u0645\u062D\u0644\u064A"
+        "\u064A\u0646\u0648\u0627\u0644\u0645\u0633\u062A\u062B\u0645\u0631\u064A\u0646 "
+        "e\u0301\u0323 1\uFE0F\u20E3 \u2713\uFE0F done",
+        regular}},
+  };
   PangoTextMetrics metrics;
   const double size = 10;
-  const double whole = drawn_width(paragraph, size);
-  for (const double share : {1.0, 0.7, 0.45, 0.3}) {
-    const double room = whole * share;
-    const std::vector<TextLine> lines = break_lines(paragraph, size, room, metrics);
-    ASSERT_FALSE(lines.empty());
-    for (const TextLine& line : lines) {
-      const double drawn = drawn_width(line.runs, size);
-      EXPECT_NEAR(line.width, drawn, 0.01 * size) << line.runs.front().text << " in " << room;
-      EXPECT_LE(drawn, room + 0.01 * size) << line.runs.front().text << " in " << room;
+  for (const auto& paragraph : paragraphs) {
+    const double whole = drawn_width(paragraph, size);
+    for (const double share : {1.0, 0.7, 0.45, 0.3, 0.17}) {
+      const double room = whole * share;
+      const std::vector<TextLine> lines = break_lines(paragraph, size, room, metrics);
+      ASSERT_FALSE(lines.empty());
+      for (const TextLine& line : lines) {
+        const double drawn = drawn_width(line.runs, size);
+        EXPECT_NEAR(line.width, drawn, 0.01 * size) << line.runs.front().text << " in " << room;
+        EXPECT_LE(drawn, room + 0.01 * size) << line.runs.front().text << " in " << room;
+      }
     }
   }
+}
+
+// Counts the lines measured whole.
+class CountingMetrics final : public TextMetrics {
+ public:
+  double line_width(const std::vector<TextRun>& runs) override {
+    ++lines_measured;
+    return metrics_.line_width(runs);
+  }
+  CharacterWidth character_width(char32_t character, FontWeight weight) override {
+    return metrics_.character_width(character, weight);
+  }
+
+  int lines_measured = 0;
+
+ private:
+  PangoTextMetrics metrics_;
+};
+
+// Chinese costs about what Latin text does: a line is measured whole at most
+// a couple of times, not once a character.
+TEST(PangoTextMetricsTest, ChineseIsMeasuredWholeAFewTimesALine) {
+  std::string plan;
+  for (int i = 0; i < 20; ++i) {
+    plan += "\u6BCF\u6708\u4E0E\u53BF\u8D38\u6613\u5C40\u5C40\u957F\u53EC\u5F00\u534F\u8C03\u4F1A\u8BAE\uFF0C"
+            "\u6BCF\u5B63\u5EA6\u672B\u63D0\u4EA4\u4E66\u9762\u62A5\u544A\uFF1B";
+  }
+  CountingMetrics metrics;
+  const std::size_t lines = break_lines({{plan, regular}}, 8.5, 128, metrics).size();
+  EXPECT_GE(lines, 20u);
+  EXPECT_LE(metrics.lines_measured, static_cast<int>(2 * lines)) << lines << " lines";
 }
 
 TEST(PangoTextMetricsTest, BoldIsWiderAndWidthGrowsWithTheSize) {
