@@ -16,4 +16,8 @@ inline std::filesystem::path program() { return SANDIKAR_PROGRAM; }
 // one host (tests/shims/stalled_name_lookup.cpp).
 inline std::filesystem::path stalled_lookup_library() { return SANDIKAR_STALLED_LOOKUP; }
 
+// The program that reads a file under an address-space limit
+// (tests/memory_limit/read_under_memory_limit.cpp).
+inline std::filesystem::path memory_limit_reader() { return SANDIKAR_MEMORY_LIMIT_READER; }
+
 }  // namespace sandikar_test

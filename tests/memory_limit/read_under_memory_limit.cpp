@@ -1,0 +1,83 @@
+// Reads a project file or a CSV file with the address space limited to what
+// this process uses at the start plus HEADROOM bytes, and tells how the read
+// ended:
+//
+//   read_under_memory_limit project|csv FILE HEADROOM
+//
+// exits with 0 when the file was read, 1 for std::bad_alloc and 2 for any
+// other failure, whose kind and message it writes to standard error. The
+// limit counts from the process's own start, so that the libraries a machine
+// happens to load change nothing.
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "stakeholder_map/domain/exceptions.hpp"
+#include "stakeholder_map/infrastructure/importers/csv_importer.hpp"
+#include "stakeholder_map/infrastructure/repositories/json_project_repository.hpp"
+
+namespace {
+
+using stakeholder_map::infrastructure::CsvImporter;
+using stakeholder_map::infrastructure::JsonProjectRepository;
+
+enum ExitCode { kRead = 0, kOutOfMemory = 1, kOtherFailure = 2, kUsage = 64 };
+
+// The address space the process holds now, in bytes.
+rlim_t address_space_in_use() {
+  std::size_t pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  return static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+}
+
+bool limit_address_space(rlim_t headroom) {
+  const rlim_t limit = address_space_in_use() + headroom;
+  const rlimit limited{limit, limit};
+  return ::setrlimit(RLIMIT_AS, &limited) == 0;
+}
+
+int failed(const char* kind, const std::exception& error) {
+  std::fprintf(stderr, "%s: %s\n", kind, error.what());
+  return kOtherFailure;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string_view kind = argc == 4 ? argv[1] : "";
+  if (kind != "project" && kind != "csv") {
+    std::fputs("usage: read_under_memory_limit project|csv FILE HEADROOM\n", stderr);
+    return kUsage;
+  }
+  const std::filesystem::path file = argv[2];
+  // Made before the limit, as a running program has them before it reads.
+  JsonProjectRepository repository;
+  CsvImporter importer;
+  if (!limit_address_space(std::stoull(argv[3]))) {
+    std::perror("setrlimit");
+    return kUsage;
+  }
+  try {
+    if (kind == "project") {
+      repository.load(file);
+    } else {
+      importer.load(file);
+    }
+    return kRead;
+  } catch (const std::bad_alloc&) {
+    return kOutOfMemory;
+  } catch (const stakeholder_map::domain::DomainError& error) {
+    return failed("DomainError", error);
+  } catch (const std::filesystem::filesystem_error& error) {
+    return failed("filesystem_error", error);
+  } catch (const std::exception& error) {
+    return failed("exception", error);
+  }
+}
