@@ -114,28 +114,24 @@ void read_whole_file_into(const std::filesystem::path& path, FileBytes& bytes, s
   // one that tells no size is read until it ends or proves too large.
   const std::size_t limit = size_at_open > 0 ? size_at_open : kLargestWholeFile + 1;
   bytes.set_size(0);
-  try {
-    bytes.reserve(size_at_open + spare_capacity);
-    while (bytes.size() < limit) {
-      if (bytes.size() == bytes.capacity()) bytes.reserve(std::min(limit, bytes.capacity() * 2 + 4096));
-      const ssize_t got =
-          read(file.get(), bytes.data() + bytes.size(), std::min(limit, bytes.capacity()) - bytes.size());
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) throw failed("cannot read the file", errno);
-      if (got == 0) break;
-      bytes.set_size(bytes.size() + static_cast<std::size_t>(got));
-      // An ordinary file that was empty when opened is taken as it was then,
-      // however fast a writer keeps filling it.
-      if (size_at_open == 0 && tells_a_size(file.get())) {
-        bytes.set_size(0);
-        break;
-      }
+  bytes.reserve(size_at_open + spare_capacity);
+  while (bytes.size() < limit) {
+    if (bytes.size() == bytes.capacity()) bytes.reserve(std::min(limit, bytes.capacity() * 2 + 4096));
+    const ssize_t got =
+        read(file.get(), bytes.data() + bytes.size(), std::min(limit, bytes.capacity()) - bytes.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw failed("cannot read the file", errno);
+    if (got == 0) break;
+    bytes.set_size(bytes.size() + static_cast<std::size_t>(got));
+    // An ordinary file that was empty when opened is taken as it was then,
+    // however fast a writer keeps filling it.
+    if (size_at_open == 0 && tells_a_size(file.get())) {
+      bytes.set_size(0);
+      break;
     }
-    if (bytes.size() > kLargestWholeFile) throw too_large();
-    bytes.reserve(bytes.size() + spare_capacity);
-  } catch (const std::bad_alloc&) {
-    throw too_large();
   }
+  if (bytes.size() > kLargestWholeFile) throw too_large();
+  bytes.reserve(bytes.size() + spare_capacity);
 }
 
 }  // namespace stakeholder_map::infrastructure

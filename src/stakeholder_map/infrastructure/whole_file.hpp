@@ -66,7 +66,8 @@ inline constexpr std::size_t kLargestWholeFile = std::size_t{1} << 30;
 // cannot be opened or read, and also for an entry that is no regular file:
 // a folder (EISDIR), or a FIFO or a device (EINVAL), which would otherwise
 // keep the user waiting for a writer or never end; EFBIG for a file larger
-// than kLargestWholeFile or one there is no memory to hold.
+// than kLargestWholeFile. Throws std::bad_alloc when there is no memory to
+// hold a file within that bound: the file is sound, the memory ran out.
 FileBytes read_whole_file(const std::filesystem::path& path, std::size_t spare_capacity = 0);
 
 // The same, read into `bytes`: what it held is replaced, and its memory is

@@ -39,7 +39,8 @@ class CsvImporter : public application::Importer {
 
   // Reads the file. Throws domain::DomainError with a message for the user
   // when the file cannot be read (or is not UTF-8 text), has no heading, has
-  // no "Nama" column, or gives no row with a name. Returns at least one row.
+  // no "Nama" column, or gives no row with a name; std::bad_alloc when the
+  // memory runs out while it is read. Returns at least one row.
   application::ImportResult load(const std::filesystem::path& source) override;
 
   // The key of a heading: trimmed, inner white space collapsed, lower-cased.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <optional>
 #include <unordered_set>
 #include <utility>
@@ -103,6 +104,40 @@ std::string_view encode(std::string_view text, std::string& converted, const std
   return converted;
 }
 
+// simdjson tells of memory it could not get as it tells of text that is not
+// JSON, or by a copy without content; here the memory running out is
+// std::bad_alloc, whatever the file holds.
+simdjson::padded_string padded_copy(std::string_view text) {
+  simdjson::padded_string copy(text);
+  if (copy.data() == nullptr) throw std::bad_alloc();
+  return copy;
+}
+
+simdjson::simdjson_result<simdjson::dom::element> unless_out_of_memory(
+    simdjson::simdjson_result<simdjson::dom::element> parsed) {
+  if (parsed.error() == simdjson::MEMALLOC) throw std::bad_alloc();
+  return parsed;
+}
+
+// The project's JSON text parsed. simdjson reads up to its padding past the
+// text: `room`, the bytes readable from text.data(), may hold it; else the
+// text is copied. The parsed document holds its own copy of every string.
+simdjson::dom::element parse_json(simdjson::dom::parser& parser, std::string_view text, std::size_t room,
+                                  const fs::path& source) {
+  const auto parse_copy = [&](std::string_view json) {
+    return unless_out_of_memory(parser.parse(padded_copy(json)));
+  };
+  auto parsed = room >= text.size() + simdjson::SIMDJSON_PADDING
+                    ? unless_out_of_memory(parser.parse(simdjson::padded_string_view(text.data(), text.size(), room)))
+                    : parse_copy(text);
+  // Only a file that simdjson refuses pays for this second look.
+  if (parsed.error()) {
+    if (const auto rewritten = with_wide_numbers_narrowed(text)) parsed = parse_copy(*rewritten);
+  }
+  if (parsed.error()) broken_json(source, simdjson::error_message(parsed.error()));
+  return parsed.value_unsafe();
+}
+
 // Edit, delete and selection find a stakeholder by its id, and so reach only
 // the first of several that share one: every stakeholder whose id repeats an
 // earlier one's gets a fresh id, unlike any id in the project; the first
@@ -144,24 +179,10 @@ domain::Project JsonProjectRepository::load(const fs::path& source) {
   // does not allow it.
   if (text.starts_with(kByteOrderMark)) broken_json(source, "byte-order mark before the JSON text");
 
-  // simdjson reads up to its padding past the text: the file's own buffer
-  // has that room, a text converted from another encoding is copied.
-  std::optional<simdjson::padded_string> copied;
+  // The file's own buffer has room for simdjson's padding; a text converted
+  // from another encoding has none.
   const std::size_t room = text.data() == bytes.data() ? bytes.capacity() : 0;
-  if (room < text.size() + simdjson::SIMDJSON_PADDING) copied.emplace(text);
-  auto parsed = copied ? _parser->parse(*copied)
-                       : _parser->parse(simdjson::padded_string_view(text.data(), text.size(), room));
-  std::optional<simdjson::padded_string> narrowed;
-  if (parsed.error()) {
-    // Only a file that simdjson refuses pays for this second look.
-    if (auto rewritten = with_wide_numbers_narrowed(text)) {
-      narrowed.emplace(*rewritten);
-      parsed = _parser->parse(*narrowed);
-    }
-  }
-  if (parsed.error()) broken_json(source, simdjson::error_message(parsed.error()));
-
-  domain::Project project = project_from_dict(parsed.value_unsafe());
+  domain::Project project = project_from_dict(parse_json(*_parser, text, room, source));
   if (const std::size_t renewed = renew_repeated_ids(project)) {
     logger.warning("%d stakeholder di %s memakai id stakeholder sebelumnya; masing-masing diberi id baru.",
                    renewed, source);

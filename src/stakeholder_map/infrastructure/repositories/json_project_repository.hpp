@@ -49,8 +49,10 @@ class JsonProjectRepository : public application::ProjectRepository {
   // The project in the file at `source`. DomainError when nothing is there
   // or the text is not JSON (a byte-order mark included); DecodingError for
   // bytes invalid in the encoding; filesystem_error when the entry cannot be
-  // read (a folder, no permission); ContentError or ValidationError from the
-  // record itself. Changes nothing on disk.
+  // read (a folder, no permission) or is larger than kLargestWholeFile;
+  // ContentError or ValidationError from the record itself; std::bad_alloc
+  // when the memory runs out while the file is read or parsed. Changes
+  // nothing on disk.
   domain::Project load(const std::filesystem::path& source) override;
 
   // Writes the project to `target`, with ".smap.json" appended when its file
