@@ -2,9 +2,11 @@
 // this process uses at the start plus HEADROOM bytes, and tells how the read
 // ended:
 //
-//   read_under_memory_limit project|csv FILE HEADROOM
+//   read_under_memory_limit project|csv FILE SMALL_FILE HEADROOM
 //
-// exits with 0 when the file was read, 1 for std::bad_alloc and 2 for any
+// exits with 0 when FILE was read and 1 for std::bad_alloc. After that the
+// same reader reads SMALL_FILE, as a program goes on after a failed command,
+// which must either work or run out of memory too. It exits with 2 for any
 // other failure, whose kind and message it writes to standard error. The
 // limit counts from the process's own start, so that the libraries a machine
 // happens to load change nothing.
@@ -51,28 +53,37 @@ int failed(const char* kind, const std::exception& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string_view kind = argc == 4 ? argv[1] : "";
+  const std::string_view kind = argc == 5 ? argv[1] : "";
   if (kind != "project" && kind != "csv") {
-    std::fputs("usage: read_under_memory_limit project|csv FILE HEADROOM\n", stderr);
+    std::fputs("usage: read_under_memory_limit project|csv FILE SMALL_FILE HEADROOM\n", stderr);
     return kUsage;
   }
   const std::filesystem::path file = argv[2];
+  const std::filesystem::path small_file = argv[3];
   // Made before the limit, as a running program has them before it reads.
   JsonProjectRepository repository;
   CsvImporter importer;
-  if (!limit_address_space(std::stoull(argv[3]))) {
+  if (!limit_address_space(std::stoull(argv[4]))) {
     std::perror("setrlimit");
     return kUsage;
   }
-  try {
+  const auto read = [&](const std::filesystem::path& path) {
     if (kind == "project") {
-      repository.load(file);
+      repository.load(path);
     } else {
-      importer.load(file);
+      importer.load(path);
     }
-    return kRead;
+  };
+  try {
+    try {
+      read(file);
+      return kRead;
+    } catch (const std::bad_alloc&) {
+      read(small_file);
+      return kOutOfMemory;
+    }
   } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
+    return kOutOfMemory;  // the small file too, on the little that was left
   } catch (const stakeholder_map::domain::DomainError& error) {
     return failed("DomainError", error);
   } catch (const std::filesystem::filesystem_error& error) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <new>
 #include <optional>
 #include <unordered_set>
@@ -113,22 +114,29 @@ simdjson::padded_string padded_copy(std::string_view text) {
   return copy;
 }
 
+// A parser that could not get the memory for a document may still count it
+// as its capacity and write the next, smaller document past what it holds:
+// a fresh parser takes its place.
 simdjson::simdjson_result<simdjson::dom::element> unless_out_of_memory(
-    simdjson::simdjson_result<simdjson::dom::element> parsed) {
-  if (parsed.error() == simdjson::MEMALLOC) throw std::bad_alloc();
+    simdjson::simdjson_result<simdjson::dom::element> parsed, std::unique_ptr<simdjson::dom::parser>& parser) {
+  if (parsed.error() == simdjson::MEMALLOC) {
+    parser = std::make_unique<simdjson::dom::parser>();
+    throw std::bad_alloc();
+  }
   return parsed;
 }
 
 // The project's JSON text parsed. simdjson reads up to its padding past the
 // text: `room`, the bytes readable from text.data(), may hold it; else the
 // text is copied. The parsed document holds its own copy of every string.
-simdjson::dom::element parse_json(simdjson::dom::parser& parser, std::string_view text, std::size_t room,
-                                  const fs::path& source) {
+simdjson::dom::element parse_json(std::unique_ptr<simdjson::dom::parser>& parser, std::string_view text,
+                                  std::size_t room, const fs::path& source) {
   const auto parse_copy = [&](std::string_view json) {
-    return unless_out_of_memory(parser.parse(padded_copy(json)));
+    return unless_out_of_memory(parser->parse(padded_copy(json)), parser);
   };
   auto parsed = room >= text.size() + simdjson::SIMDJSON_PADDING
-                    ? unless_out_of_memory(parser.parse(simdjson::padded_string_view(text.data(), text.size(), room)))
+                    ? unless_out_of_memory(
+                          parser->parse(simdjson::padded_string_view(text.data(), text.size(), room)), parser)
                     : parse_copy(text);
   // Only a file that simdjson refuses pays for this second look.
   if (parsed.error()) {
@@ -182,7 +190,7 @@ domain::Project JsonProjectRepository::load(const fs::path& source) {
   // The file's own buffer has room for simdjson's padding; a text converted
   // from another encoding has none.
   const std::size_t room = text.data() == bytes.data() ? bytes.capacity() : 0;
-  domain::Project project = project_from_dict(parse_json(*_parser, text, room, source));
+  domain::Project project = project_from_dict(parse_json(_parser, text, room, source));
   if (const std::size_t renewed = renew_repeated_ids(project)) {
     logger.warning("%d stakeholder di %s memakai id stakeholder sebelumnya; masing-masing diberi id baru.",
                    renewed, source);
