@@ -22,7 +22,8 @@ class ModalTestOn : public Base {
 
   void SetUp() override {
     tk().call("wm", "geometry", ".", "1000x700+100+100");
-    pump_until([&] { return tk().call("winfo", "viewable", ".").to_bool(); });
+    ASSERT_TRUE(pump_until([&] { return tk().call("winfo", "viewable", ".").to_bool(); }))
+        << "the main window never became visible";
   }
 
   // The first toplevel child of `parent`, or "".
@@ -81,11 +82,15 @@ class ModalTestOn : public Base {
     tk().call("event", "generate", path, "<KeyPress>", "-keysym", keysym);
   }
 
-  // What the window manager's close button sends to a toplevel.
+  // What the window manager's close button sends to a toplevel; the test
+  // fails when the toplevel does not close. A toplevel without a
+  // WM_DELETE_WINDOW handler of its own is destroyed as soon as the request
+  // arrives, also inside a callback such as when_shown's.
   void close_button(const std::string& toplevel) {
     const auto frame = std::stoul(tk().call("wm", "frame", toplevel).str(), nullptr, 16);
     X11Windows().request_close(frame);
-    pump_until([&] { return !tk().exists(toplevel); });
+    EXPECT_TRUE(pump_until([&] { return !tk().exists(toplevel); }))
+        << "the close button did not close " << toplevel;
   }
 
   std::string grab() { return tk().call("grab", "current").str(); }

@@ -41,14 +41,17 @@ void TkTest::click(std::string_view path) {
   // (Tk's view) and what lies under it (the server's) disagree, and a button
   // that checks the pointer on release ignores the click.
   const std::string inside = std::string(path) + ".";
-  pump_until(
-      [&] {
-        const std::string under = tk().call("winfo", "containing", tk().call("winfo", "rootx", path).to_int() + x,
-                                            tk().call("winfo", "rooty", path).to_int() + y)
-                                      .str();
-        return under == path || under.starts_with(inside);
-      },
-      2000);
+  const auto under_middle = [&] {
+    return tk().call("winfo", "containing", tk().call("winfo", "rootx", path).to_int() + x,
+                     tk().call("winfo", "rooty", path).to_int() + y)
+        .str();
+  };
+  const bool reached = pump_until([&] {
+    const std::string under = under_middle();
+    return under == path || under.starts_with(inside);
+  });
+  EXPECT_TRUE(reached) << "the middle of " << path << " is not on the screen; it shows '" << under_middle()
+                       << "' there";
   tk().call("event", "generate", path, "<Enter>", "-x", x, "-y", y);
   tk().call("event", "generate", path, "<ButtonPress-1>", "-x", x, "-y", y);
   // A release reports the button as still down in its state, as the X
@@ -60,11 +63,13 @@ void TkTest::click(std::string_view path) {
 }
 
 void TkTest::focus_for_keys(std::string_view path) {
-  pump_until([&] {
+  const bool stayed = pump_until([&] {
     tk().call("focus", "-force", path);
     pump();
     return tk().call("focus").str() == path;
   });
+  EXPECT_TRUE(stayed) << "the keyboard focus does not stay on " << path << "; it is on '"
+                      << tk().call("focus").str() << "'";
 }
 
 void TkTest::press_key(std::string_view path, std::string_view keysym) {

@@ -40,7 +40,9 @@ class TkTest : public ::testing::Test {
   // A widget option's current value, e.g. cget(".l", "-text").
   std::string cget(std::string_view path, std::string_view option);
   // Moves the pointer in and presses and releases mouse button 1 in the
-  // middle of the widget, as a user's click (the widget must be mapped).
+  // middle of the widget, as a user's click, once the X server shows the
+  // widget there; the test fails when it never does (the widget unmapped
+  // or covered by another window).
   void click(std::string_view path);
   // Gives path the keyboard focus and sends one key, e.g. "Return".
   void press_key(std::string_view path, std::string_view keysym);
@@ -48,7 +50,8 @@ class TkTest : public ::testing::Test {
   // may still hand the focus on by itself (to the window a dialog asked for
   // before it was shown, once that window becomes visible, or to a toplevel
   // the pointer is over): the events under way are taken in first, and the
-  // focus is moved again until it stays.
+  // focus is moved again until it stays. The test fails when it never stays
+  // (a widget that cannot take the focus, such as one on a hidden page).
   void focus_for_keys(std::string_view path);
   // Saves the whole screen as a PNG, to look at a widget while working on
   // it (the root window sits at the top left corner of the Xvfb screen).

@@ -137,7 +137,7 @@ TEST_F(StakeholderDialogTest, EveryWayButSimpanAnswersNone) {
   using Act = std::function<void(const std::string&)>;
   const std::vector<std::pair<const char*, Act>> ways{
       {"Escape in the name",
-       [this](const std::string& f) { key(input(f, "Nama*"), "Escape"); }},
+       [this](const std::string& f) { key(shown(f, 0, input(f, "Nama*")), "Escape"); }},
       {"Escape in the notes",
        [this](const std::string& f) { key(shown(f, 1, text_area(f, 1)), "Escape"); }},
       {"Escape in the plan",
@@ -148,6 +148,7 @@ TEST_F(StakeholderDialogTest, EveryWayButSimpanAnswersNone) {
       {"close button", [this](const std::string& f) { close_button(f); }},
   };
   for (const auto& [name, act] : ways) {
+    SCOPED_TRACE(name);
     bool open_after_enter = false;
     when_shown([&, act = act](const std::string& form) {
       type(input(form, "Nama*"), "Ibu Siti");
@@ -157,9 +158,9 @@ TEST_F(StakeholderDialogTest, EveryWayButSimpanAnswersNone) {
       open_after_enter = tk().exists(form);
       act(form);
     });
-    EXPECT_EQ(open(), std::nullopt) << name;
-    EXPECT_TRUE(open_after_enter) << name;
-    EXPECT_EQ(child_window(), "") << name;
+    EXPECT_EQ(open(), std::nullopt);
+    EXPECT_TRUE(open_after_enter);
+    EXPECT_EQ(child_window(), "");
   }
 }
 
