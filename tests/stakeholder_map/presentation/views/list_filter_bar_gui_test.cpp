@@ -26,10 +26,13 @@ class ListFilterBarGui : public sandikar_test::MainWindowTest {
   sv::StakeholderListView& list_page_at(int width) {
     tk().call("wm", "geometry", ".", std::to_string(width) + "x" + std::to_string(WINDOW_DEFAULT_SIZE.height));
     auto& page = dynamic_cast<sv::StakeholderListView&>(*window->cached_view("list"));
-    // A loaded machine maps the window and passes the new width on late;
-    // after that the bar's own <Configure> re-lays it out.
+    // A loaded machine maps the window and passes the new width on late.
+    // From there on the new width reaches the page and the bar, and the
+    // bar's own <Configure> re-lays it out, in idle callbacks that a slow
+    // display's stream of events can hold back for any time: all of them
+    // have run once every pending event has been handled.
     EXPECT_TRUE(pump_until([&] { return winfo("width", ".") == width && winfo("ismapped", page.reset_button()); }));
-    pump_for(200);
+    pump();
     return page;
   }
 
