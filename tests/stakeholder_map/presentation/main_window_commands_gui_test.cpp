@@ -633,9 +633,11 @@ TEST_F(CommandsTest, StatisticsAndPreferencesBoxes) {
 TEST_F(CommandsTest, ChoosingTheThemeInUseStillRebuildsAndFlashes) {
   const std::string old_root = window->root_frame();
   window->set_theme("terang");
+  // Read before the event loop turns: on a slow display the new window's
+  // events can outlast the flash.
+  EXPECT_EQ(status_message(), "Tema: Terang");
   pump();
   EXPECT_NE(window->root_frame(), old_root);
-  EXPECT_EQ(status_message(), "Tema: Terang");
 }
 
 }  // namespace

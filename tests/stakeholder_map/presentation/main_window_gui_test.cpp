@@ -175,6 +175,9 @@ TEST_F(MainWindowLayoutTest, ARebuildKeepsThePageAndTheHiddenPanel) {
   w.toggle_detail();
   const std::string old_root = w.root_frame();
   w.set_theme("gelap");
+  // Read before the event loop turns: on a slow display the new window's
+  // events can outlast the flash.
+  EXPECT_EQ(status_message(), "Tema: Gelap");
   pump();
   EXPECT_NE(w.root_frame(), old_root);
   EXPECT_FALSE(tk().exists(old_root));
@@ -184,19 +187,24 @@ TEST_F(MainWindowLayoutTest, ARebuildKeepsThePageAndTheHiddenPanel) {
   EXPECT_EQ(w.cached_view("dashboard"), nullptr);
   ASSERT_NE(w.cached_view("list"), nullptr);
   EXPECT_EQ(w.cached_view("list")->items().size(), 10u);
-  EXPECT_EQ(status_message(), "Tema: Gelap");
 }
 
 TEST_F(MainWindowLayoutTest, TheThemeButtonRebuildsFromInsideItsOwnCallback) {
   auto& w = open_window();
   const std::string old_root = w.root_frame();
+  // The flash is read as soon as the button's callback has returned, before
+  // the event loop turns: on a slow display the new window's events can
+  // outlast it.
+  std::string flashed;
+  const tk::Handle read_flash = tk().bind(
+      w.toolbar().theme_button(), "<ButtonRelease-1>", [&] { flashed = status_message(); }, {.add = true});
   click(w.toolbar().theme_button());
   pump();
   EXPECT_EQ(w.theme().name(), "gelap");
   EXPECT_EQ(settings.theme, "gelap");
   EXPECT_FALSE(tk().exists(old_root));
   EXPECT_TRUE(tk().exists(w.root_frame()));
-  EXPECT_EQ(status_message(), "Tema: Gelap");
+  EXPECT_EQ(flashed, "Tema: Gelap");
 }
 
 TEST_F(MainWindowLayoutTest, PagesAreMadeWhenFirstShownAndKept) {
