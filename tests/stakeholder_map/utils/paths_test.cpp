@@ -1,5 +1,6 @@
 #include "stakeholder_map/utils/paths.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -16,6 +17,8 @@ namespace fs = std::filesystem;
 using namespace stakeholder_map::utils;
 using sandikar_test::ScopedEnv;
 using sandikar_test::TempDir;
+using ::testing::HasSubstr;
+using ::testing::ThrowsMessage;
 
 TEST(AppDataDir, UsesAppDataAsItIsAndCreatesTheProgramFolder) {
   TempDir temp;
@@ -44,12 +47,24 @@ TEST(AppDataDir, RaisesWhenAFileIsInTheWay) {
   EXPECT_THROW(app_data_dir(), fs::filesystem_error);
 }
 
+// Without $HOME the password database's entry for the user tells the home
+// folder; a user id it has no entry for (a container started with a bare
+// user id) leaves the home folder unknown.
 TEST(HomeDir, FallsBackToThePasswordDatabase) {
-  ScopedEnv home("HOME", std::nullopt);
   const passwd* entry = getpwuid(getuid());
-  ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(home_dir(), fs::path(entry->pw_dir));
-  EXPECT_EQ(documents_dir(), fs::path(entry->pw_dir) / "Documents");
+  const std::optional<fs::path> database_home =
+      entry == nullptr ? std::nullopt : std::optional<fs::path>(entry->pw_dir);
+  for (const std::optional<std::string>& value : {std::optional<std::string>(), std::optional<std::string>("")}) {
+    ScopedEnv home("HOME", value);
+    if (database_home) {
+      EXPECT_EQ(home_dir(), *database_home);
+      EXPECT_EQ(documents_dir(), *database_home / "Documents");
+    } else {
+      const auto unknown = ThrowsMessage<fs::filesystem_error>(HasSubstr("home folder unknown"));
+      EXPECT_THAT([] { home_dir(); }, unknown);
+      EXPECT_THAT([] { documents_dir(); }, unknown);
+    }
+  }
 }
 
 TEST(DocumentsDir, IsDocumentsUnderHomeAndNotCreated) {
