@@ -54,8 +54,7 @@ class ProgramKeyboardTest : public ::testing::Test {
   unsigned long start(std::unique_ptr<RunningProgram>& program) {
     program = std::make_unique<RunningProgram>(sandikar_test::program());
     const auto window = display.wait_for_window("Sandikar", kTimeoutMs);
-    if (!window) return 0;
-    focus_window(window->id);
+    if (!window || !focus_window(window->id)) return 0;
     return window->id;
   }
 
@@ -119,7 +118,7 @@ TEST_F(ProgramKeyboardTest, OpenAddSaveExportCloseAndReopen) {
            "click", "1"});
   ASSERT_NE(wait_for_title("*Awal \u2014 Sandikar", kTimeoutMs), 0u);
 
-  focus_window(main_window);
+  ASSERT_TRUE(focus_window(main_window));
   press("ctrl+s");
   ASSERT_NE(wait_for_title("Awal \u2014 Sandikar", kTimeoutMs), 0u);
   const dom::Project saved = infra::JsonProjectRepository().load(project_file);
