@@ -58,16 +58,22 @@ class ProgramKeyboardTest : public ::testing::Test {
     return window->id;
   }
 
-  // Presses `chord` in the main window until a window titled `title` opens:
-  // a window that has only just appeared may not take keys yet.
+  // Presses `chord` in the main window until a window titled `title` opens,
+  // and returns that window once it holds the keyboard focus. The focus is
+  // left to the program: Tk moves the X focus to a new window only as it
+  // gives the focus to the field the window asked for, and that field may be
+  // shown after the window itself. Keys sent to a window the test focused
+  // before then would go to the window, not to the field.
   unsigned long press_for_window(unsigned long main_window, const std::string& chord,
                                  const std::string& title) {
+    if (!focus_window(main_window)) return 0;
+    // A window that has only just appeared may not take keys yet. The main
+    // window keeps the focus until the new window takes it; a chord pressed
+    // again after that reaches the new window, which has no use for it.
     for (int attempt = 0; attempt < 20; ++attempt) {
-      focus_window(main_window);
       press(chord);
       if (const unsigned long opened = wait_for_title(title, 3000)) {
-        // Keys go to the new window once it holds the focus.
-        return focus_window(opened) ? opened : 0;
+        return wait_for_focus(opened, kTimeoutMs) ? opened : 0;
       }
     }
     return 0;

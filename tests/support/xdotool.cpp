@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/program_runner.hpp"
+
 extern char** environ;
 
 namespace sandikar_test {
@@ -74,6 +76,15 @@ bool focus_window(unsigned long window, int timeout_ms) {
     }
   }
   return false;
+}
+
+bool wait_for_focus(unsigned long window, int timeout_ms) {
+  return eventually(
+      [window] {
+        // -f: the window X reports as focused, not an ancestor of it.
+        return xdotool({"getwindowfocus", "-f"}) == std::to_string(window) + "\n";
+      },
+      timeout_ms);
 }
 
 void press(const std::string& chord) { xdotool({"key", "--clearmodifiers", chord}); }

@@ -19,6 +19,9 @@ unsigned long wait_for_title(const std::string& title, int timeout_ms);
 // Gives the window the keyboard focus once it can take it; false when it
 // could not within timeout_ms.
 bool focus_window(unsigned long window, int timeout_ms = 10000);
+// Waits up to timeout_ms for the program to give `window` the X keyboard
+// focus itself; false when it did not.
+bool wait_for_focus(unsigned long window, int timeout_ms);
 // A key chord such as "ctrl+o" or "Return", and text typed as it is.
 void press(const std::string& chord);
 void type_text(const std::string& text);
