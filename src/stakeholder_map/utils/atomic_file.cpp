@@ -1,9 +1,12 @@
 #include "stakeholder_map/utils/atomic_file.hpp"
 
 #include <dirent.h>
+#include <endian.h>
 #include <fcntl.h>
 #include <glib.h>
 #include <linux/limits.h>
+#include <linux/posix_acl.h>
+#include <linux/posix_acl_xattr.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -11,6 +14,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,28 +87,47 @@ std::string descriptor_path(int fd) { return "/proc/self/fd/" + std::to_string(f
 // What of an existing target its replacement carries on.
 struct TargetAttributes {
   struct stat info;
-  std::optional<std::string> access_acl;  // none where it has none
+  std::optional<std::string> access_acl;  // none where it has none or it cannot be read
 };
 
-// The access ACL of the file open at `fd`, or none where it has none or its
-// file system has no ACLs. An O_PATH descriptor, which needs no read
-// permission, serves extended attributes only through its /proc entry.
-std::optional<std::string> access_acl(int fd, const fs::path& target) {
-  std::string acl(XATTR_SIZE_MAX, '\0');  // no extended attribute is larger
-  const ssize_t size = ::getxattr(descriptor_path(fd).c_str(), kAccessAcl, acl.data(), acl.size());
-  if (size >= 0) {
-    acl.resize(static_cast<std::size_t>(size));
-    return acl;
+// Reads the access ACL into `acl` from the target opened for reading, where
+// the name still leads to the file examined as `examined`; returns its size,
+// or -1 where it cannot be read.
+ssize_t read_acl_of_opened(int folder, const std::string& name, const struct stat& examined, std::string& acl,
+                           const FileOperations& operations) {
+  const FileDescriptor file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat opened {};
+  if (file.get() < 0 || ::fstat(file.get(), &opened) != 0 || opened.st_dev != examined.st_dev ||
+      opened.st_ino != examined.st_ino) {
+    return -1;
   }
-  if (errno == ENODATA || errno == ENOTSUP) return std::nullopt;
-  fail("cannot examine the file", target, errno);
+  return operations.fgetxattr(file.get(), kAccessAcl, acl.data(), acl.size());
+}
+
+// The access ACL of the target examined through the O_PATH descriptor `fd`,
+// which needs no read permission but serves extended attributes only
+// through its /proc entry; without /proc, read from the target opened for
+// reading. None where it has none or its file system has no ACLs, and none
+// where it cannot be read at all: the save then carries the bits only,
+// as any save did before ACLs were carried.
+std::optional<std::string> access_acl(int folder, const std::string& name, int fd, const struct stat& info,
+                                      const FileOperations& operations) {
+  std::string acl(XATTR_SIZE_MAX, '\0');  // no extended attribute is larger
+  ssize_t size = operations.getxattr(descriptor_path(fd).c_str(), kAccessAcl, acl.data(), acl.size());
+  if (size < 0 && errno != ENODATA && errno != ENOTSUP) {
+    size = read_acl_of_opened(folder, name, info, acl, operations);
+  }
+  if (size < 0) return std::nullopt;
+  acl.resize(static_cast<std::size_t>(size));
+  return acl;
 }
 
 // The attributes of an existing target, or none for a new one. Renaming
 // over a file needs no write permission on it, so a read-only target is
 // refused here, as writing it in place would be. So is anything but a plain
 // file: the rename would put a file in place of a FIFO or a device node.
-std::optional<TargetAttributes> check_existing_target(int folder, const std::string& name, const fs::path& target) {
+std::optional<TargetAttributes> check_existing_target(int folder, const std::string& name, const fs::path& target,
+                                                      const FileOperations& operations) {
   const FileDescriptor file(::openat(folder, name.c_str(), O_PATH | O_CLOEXEC));
   if (file.get() < 0) {
     if (errno == ENOENT) return std::nullopt;
@@ -118,7 +141,7 @@ std::optional<TargetAttributes> check_existing_target(int folder, const std::str
   if ((info.st_mode & 0222) == 0 || ::faccessat(folder, name.c_str(), W_OK, 0) != 0) {
     fail("cannot write the file", target, EACCES);
   }
-  return TargetAttributes{info, access_acl(file.get(), target)};
+  return TargetAttributes{info, access_acl(folder, name, file.get(), info, operations)};
 }
 
 // The first `size` bytes of `name` at most, cut before a character rather
@@ -286,18 +309,55 @@ int give_owner_and_group(int fd, const struct stat& target) {
   return 0;
 }
 
-// Gives the complete temporary file the target's access ACL, or none where
-// it had none (whatever the folder's default gave the new file), then its
-// bits where the ACL has not already set them. A file system without ACLs
-// takes only the bits. Returns 0 or the errno of the failure.
+// Whether the system refuses to set an ACL: as an owner or group, for an id
+// this user namespace does not map or where the saver may not, and also
+// where the file system does not take it (ENOTSUP).
+bool acl_refused(int error_number) { return refused(error_number) || error_number == ENOTSUP; }
+
+// The permissions the owning-group entry of the ACL `acl` grants, as three
+// bits; none where it has no such entry.
+mode_t owning_group_permissions(std::string_view acl) {
+  for (std::size_t at = sizeof(posix_acl_xattr_header); at + sizeof(posix_acl_xattr_entry) <= acl.size();
+       at += sizeof(posix_acl_xattr_entry)) {
+    posix_acl_xattr_entry entry{};
+    std::memcpy(&entry, acl.data() + at, sizeof entry);
+    if (le16toh(entry.e_tag) == ACL_GROUP_OBJ) return le16toh(entry.e_perm) & 07;
+  }
+  return 0;
+}
+
+// The bits of a file with the ACL `acl` for a copy that cannot have that
+// ACL. Its group bits are the ACL's mask, the most any user or group it
+// names may do; without the ACL they would be the owning group's alone, so
+// they become what the owning group's entry granted within the mask: the
+// users and groups the ACL named lose their entries, and nobody gains.
+mode_t bits_without_acl(mode_t bits, std::string_view acl) {
+  return (bits & ~S_IRWXG) | (bits & (owning_group_permissions(acl) << 3));
+}
+
+// Gives the complete temporary file the target's access ACL. Where the
+// target has none, or the system refuses it, the file is left without one,
+// whatever the folder's default gave it, and `bits` are lowered to what the
+// target allowed without it. Returns 0 or the errno of another failure.
+int give_access_acl(int fd, const TargetAttributes& target, mode_t& bits, const FileOperations& operations) {
+  if (target.access_acl) {
+    const std::string& acl = *target.access_acl;
+    if (operations.fsetxattr(fd, kAccessAcl, acl.data(), acl.size(), 0) == 0) return 0;
+    if (!acl_refused(errno)) return errno;
+    bits = bits_without_acl(bits, acl);
+  }
+  if (::fremovexattr(fd, kAccessAcl) != 0 && errno != ENODATA && errno != ENOTSUP) return errno;
+  return 0;
+}
+
+// Gives the complete temporary file the target's access ACL, or none, then
+// its bits where the ACL has not already set them. A file system without
+// ACLs takes only the bits. Returns 0 or the errno of the failure.
 int give_access(int fd, const TargetAttributes& target, const FileOperations& operations) {
-  const int acl_result = target.access_acl
-                             ? ::fsetxattr(fd, kAccessAcl, target.access_acl->data(), target.access_acl->size(), 0)
-                             : ::fremovexattr(fd, kAccessAcl);
-  if (acl_result != 0 && errno != ENODATA && errno != ENOTSUP) return errno;
+  mode_t bits = target.info.st_mode & 07777;
+  if (const int error = give_access_acl(fd, target, bits, operations); error != 0) return error;
   struct stat own {};
   if (::fstat(fd, &own) != 0) return errno;
-  const mode_t bits = target.info.st_mode & 07777;
   if ((own.st_mode & 07777) != bits && operations.fchmod(fd, bits) != 0) return errno;
   return 0;
 }
@@ -321,6 +381,9 @@ FileOperations system_file_operations() {
           ::dup,
           ::write,
           ::fchmod,
+          ::getxattr,
+          ::fgetxattr,
+          ::fsetxattr,
           ::fsync,
           ::close,
           ::renameat};
@@ -332,7 +395,7 @@ void write_file_atomically(const fs::path& target, std::string_view bytes, const
   if (name.empty()) fail("cannot write the file", target, EISDIR);
   const fs::path folder_path = final_path.has_parent_path() ? final_path.parent_path() : fs::path(".");
   const FileDescriptor folder(open_folder(folder_path, target));
-  const std::optional<TargetAttributes> existing = check_existing_target(folder.get(), name, target);
+  const std::optional<TargetAttributes> existing = check_existing_target(folder.get(), name, target, operations);
   const mode_t creation_bits = existing ? existing->info.st_mode & kPrivateBits : kNewFileBits;
 
   TemporaryFile temporary = create_temporary(folder.get(), name, creation_bits, target, operations);

@@ -454,6 +454,72 @@ TEST_F(AtomicFileTeamFolderTest, KeepsTheTargetsGroupAndAccessListAndItsOwnerWhe
   }
 }
 
+// A system call of the seam that fails with `error`.
+auto failing_with(int error) {
+  return [error](auto...) {
+    errno = error;
+    return -1;
+  };
+}
+
+// Carrying the ACL is best effort, as carrying the owner and group is: where
+// /proc is missing the ACL is read from the file itself, and where it cannot
+// be read at all, or cannot be set (a user namespace that does not map the
+// ids it names, a file system that refuses it), the file keeps its bits with
+// no ACL, the group class lowered to what the owning group had, so that the
+// users it named lose their entries and nobody gains. Any other failure still
+// fails the save.
+TEST_F(AtomicFileTeamFolderTest, ReadingOrSettingTheAccessListFailsTheSaveOnlyOnAnError) {
+  // The owning group may read; another user may also write, so the mask,
+  // and with it the group bits, allow reading and writing.
+  const std::string acl = acl_attribute({{ACL_USER_OBJ, kReadWrite},
+                                         {ACL_USER, kReadWrite, kOtherUser},
+                                         {ACL_GROUP_OBJ, ACL_READ},
+                                         {ACL_MASK, kReadWrite},
+                                         {ACL_OTHER, 0}});
+  struct Case {
+    const char* name;
+    void (*break_step)(FileOperations&);
+    int error;  // 0: the save succeeds
+    std::optional<std::string> acl_after;  // else the target's own, as before
+    mode_t bits_after;
+  };
+  const Case cases[]{
+      {"no_proc", [](FileOperations& o) { o.getxattr = failing_with(ENOENT); }, 0, acl, 0660},
+      {"no_proc_and_unreadable",
+       [](FileOperations& o) {
+         o.getxattr = failing_with(ENOENT);
+         o.fgetxattr = failing_with(EACCES);
+       },
+       0, std::nullopt, 0660},
+      {"ids_not_mapped", [](FileOperations& o) { o.fsetxattr = failing_with(EINVAL); }, 0, std::nullopt, 0640},
+      {"not_permitted", [](FileOperations& o) { o.fsetxattr = failing_with(EPERM); }, 0, std::nullopt, 0640},
+      {"not_supported", [](FileOperations& o) { o.fsetxattr = failing_with(ENOTSUP); }, 0, std::nullopt, 0640},
+      {"io_error", [](FileOperations& o) { o.fsetxattr = failing_with(EIO); }, EIO, acl, 0660},
+  };
+  for (const Temporary kind : kBothKinds) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(kind_name(kind)) + " " + c.name);
+      make_target(0660);
+      ASSERT_TRUE(set_attribute(target_, kAccessAcl, acl));
+      ASSERT_EQ(access_of(target_), (Access{acl, 0660}));
+      FileOperations operations = operations_for(kind);
+      c.break_step(operations);
+      try {
+        write_file_atomically(target_, "new", operations);
+        EXPECT_EQ(c.error, 0) << "the failure was not reported";
+        EXPECT_EQ(read_bytes(target_), "new");
+      } catch (const fs::filesystem_error& error) {
+        EXPECT_EQ(error.code().value(), c.error) << error.what();
+        EXPECT_EQ(error.path1(), target_);
+        EXPECT_EQ(read_bytes(target_), "old");
+      }
+      EXPECT_EQ(access_of(target_), (Access{c.acl_after, c.bits_after}));
+      EXPECT_EQ(names_in(folder_.path()), Names{"proyek.smap.json"});
+    }
+  }
+}
+
 // Where the file system has unnamed files, a save killed at any moment
 // before the rename leaves nothing; elsewhere, and in the moment between
 // naming and renaming, it leaves a temporary file. The next completed save
