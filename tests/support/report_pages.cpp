@@ -15,6 +15,12 @@ cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned i
 
 }  // namespace
 
+std::string repeated(const std::string& text, int count) {
+  std::string joined;
+  for (int i = 0; i < count; ++i) joined += text;
+  return joined;
+}
+
 std::vector<std::string> page_lines(const layout::Page& page) {
   std::vector<std::string> lines;
   for (const layout::TextItem* item : items_of<layout::TextItem>(page)) lines.push_back(item->text());

@@ -41,6 +41,9 @@ std::vector<const Item*> items_of(const layout::Page& page) {
   return found;
 }
 
+// `text` `count` times over.
+std::string repeated(const std::string& text, int count);
+
 // The texts of the page, one line each, in drawing order.
 std::vector<std::string> page_lines(const layout::Page& page);
 

@@ -1,6 +1,7 @@
 #include "stakeholder_map/infrastructure/report_layout/paragraph_lines.hpp"
 
 #include <glib.h>
+#include <pango/pango.h>
 
 #include <algorithm>
 #include <optional>
@@ -98,39 +99,43 @@ class WordSplitter {
   FontWeight blank_weight_ = FontWeight::regular;
 };
 
+// Where a word may be cut without parting what is drawn as one character (a
+// letter and its marks, a flag, a keycap, emoji joined into one picture):
+// Pango's cursor positions in the word's whole text, whatever runs it spans,
+// as counts of characters from its start, its end last. The report's
+// layouts keep their context's default language, and so does this.
+std::vector<std::size_t> cluster_ends(const std::vector<TextRun>& runs) {
+  std::string text;
+  for (const TextRun& run : runs) text += run.text;
+  const auto characters = static_cast<std::size_t>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size())));
+  std::vector<PangoLogAttr> attributes(characters + 1);
+  pango_get_log_attrs(text.data(), static_cast<int>(text.size()), -1, pango_language_get_default(), attributes.data(),
+                      static_cast<int>(attributes.size()));
+  std::vector<std::size_t> ends;
+  for (std::size_t at = 1; at < characters; ++at) {
+    if (attributes[at].is_cursor_position) ends.push_back(at);
+  }
+  ends.push_back(characters);
+  return ends;
+}
+
 // The characters of a word too wide for a line, and where it may be cut:
-// between characters, never before a combining mark.
+// between clusters only.
 class CutWord {
  public:
-  // A place a piece may end. Whether the piece fits is decided by its text
-  // up to the first character of its last cluster: the marks on that
-  // character come along.
-  struct End {
-    std::size_t end;
-    std::size_t decided_by;
-  };
-
-  CutWord(const Word& word, double size, TextMetrics& metrics) {
-    std::size_t cluster = 0;
+  CutWord(const Word& word, double size, TextMetrics& metrics) : ends_(cluster_ends(word.runs)) {
     for_each_character(word.runs, [&](const Glyph& glyph) {
       const CharacterWidth measured = metrics.character_width(glyph.character, glyph.weight);
-      if (!glyphs_.empty() && !g_unichar_ismark(glyph.character)) {
-        ends_.push_back({glyphs_.size(), cluster + 1});
-        cluster = glyphs_.size();
-      }
       glyphs_.push_back(glyph);
       before_.push_back(before_.back() + scaled(measured.share, size));
       last_blank_spread_ = measured.blank_spread * size;
     });
-    ends_.push_back({glyphs_.size(), cluster + 1});
   }
 
   std::size_t length() const { return glyphs_.size(); }
   // The places a piece from `start` may end, the shortest piece first.
-  std::span<const End> ends_after(std::size_t start) const {
-    return {std::upper_bound(ends_.begin(), ends_.end(), start,
-                             [](std::size_t at, const End& end) { return at < end.end; }),
-            ends_.end()};
+  std::span<const std::size_t> ends_after(std::size_t start) const {
+    return {std::upper_bound(ends_.begin(), ends_.end(), start), ends_.end()};
   }
   WidthRange width(std::size_t start, std::size_t end) const { return before_[end] - before_[start]; }
   std::vector<TextRun> runs(std::size_t start, std::size_t end) const {
@@ -144,7 +149,7 @@ class CutWord {
  private:
   std::vector<Glyph> glyphs_;
   std::vector<WidthRange> before_{WidthRange{}};  // [i]: of the characters before the i-th
-  std::vector<End> ends_;
+  std::vector<std::size_t> ends_;
   double last_blank_spread_ = 0;
 };
 
@@ -211,8 +216,9 @@ class LineFiller {
   }
 
   // A word too wide for any line fills lines of its own, cut between
-  // characters but never before a combining mark; each piece holds at least
-  // one character. The last piece stays open for the words that follow.
+  // clusters; each piece holds at least one cluster, so a cluster wider than
+  // the line stands alone on one. The last piece stays open for the words
+  // that follow.
   void cut(const Word& word) {
     const CutWord letters(word, size_, metrics_);
     for (std::size_t start = 0; start < letters.length();) {
@@ -225,19 +231,20 @@ class LineFiller {
   }
 
   // The end of the longest piece from `start` that fits, or of the shortest
-  // piece where none does, and the piece's width where it is known.
+  // piece where none does, and the piece's width where it is known. A piece
+  // is judged with all of its last cluster: as it is drawn.
   std::pair<std::size_t, std::optional<double>> longest_piece(const CutWord& letters, std::size_t start) {
-    const std::span<const CutWord::End> ends = letters.ends_after(start);
+    const std::span<const std::size_t> ends = letters.ends_after(start);
     // Both bounds grow with the piece: first come the ends whose piece surely
     // fits, then those in doubt, then those whose piece surely does not.
-    const auto surely_fits = [&](const CutWord::End& end) { return fits(letters.width(start, end.decided_by).most); };
-    const auto may_fit = [&](const CutWord::End& end) { return fits(letters.width(start, end.decided_by).least); };
+    const auto surely_fits = [&](std::size_t end) { return fits(letters.width(start, end).most); };
+    const auto may_fit = [&](std::size_t end) { return fits(letters.width(start, end).least); };
     const auto first_failing = [&](std::size_t from, const auto& holds) {
       return static_cast<std::size_t>(std::partition_point(ends.begin() + from, ends.end(), holds) - ends.begin());
     };
     std::size_t fitting = first_failing(1, surely_fits) - 1;
     std::size_t too_long = first_failing(fitting + 1, may_fit);
-    const WidthRange range = letters.width(start, ends[fitting].end);
+    const WidthRange range = letters.width(start, ends[fitting]);
     std::optional<double> width;
     if (range.least == range.most) width = range.least;
     // Halves the ends in doubt by laying pieces out whole, none more than
@@ -245,16 +252,15 @@ class LineFiller {
     // layouts of about a line each.
     while (too_long - fitting > 1) {
       const std::size_t middle = std::min(fitting + (too_long - fitting) / 2, 2 * fitting + 1);
-      const CutWord::End& end = ends[middle];
-      const double measured = measure(letters.runs(start, end.decided_by));
+      const double measured = measure(letters.runs(start, ends[middle]));
       if (fits(measured)) {
         fitting = middle;
-        width = end.decided_by == end.end ? std::optional<double>(measured) : std::nullopt;
+        width = measured;
       } else {
         too_long = middle;
       }
     }
-    return {ends[fitting].end, width};
+    return {ends[fitting], width};
   }
 
   void finish_line() {

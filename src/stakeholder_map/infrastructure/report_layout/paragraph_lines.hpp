@@ -20,7 +20,9 @@ struct TextLine {
 // white space, line breaks included, becomes one blank and lines break only
 // there; no-break spaces (U+00A0, U+2007, U+202F) join. White space at the
 // start and end of a line is dropped, so a blank text gives no lines. A word
-// wider than a line is cut between characters. Control characters show as
+// wider than a line is cut between clusters, never inside what is drawn as
+// one character (a letter and its marks, a flag, an emoji sequence); a
+// cluster wider than a line stands alone on one. Control characters show as
 // U+FFFD. The runs must be valid UTF-8.
 std::vector<TextLine> break_lines(const std::vector<TextRun>& runs, double size, double width, TextMetrics& metrics);
 

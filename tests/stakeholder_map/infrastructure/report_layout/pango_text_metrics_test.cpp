@@ -4,32 +4,70 @@
 #include <gtest/gtest.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "stakeholder_map/infrastructure/report_layout/pango_font.hpp"
 #include "stakeholder_map/infrastructure/report_layout/paragraph_lines.hpp"
+#include "support/report_pages.hpp"
 
 namespace stakeholder_map::infrastructure::report_layout {
 namespace {
 
 using enum FontWeight;
+using sandikar_test::repeated;
 
-// The width Pango gives a line laid out on a PDF page as the back end does.
-double drawn_width(const std::vector<TextRun>& runs, double size) {
-  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(nullptr, nullptr, 595, 842);
-  cairo_t* cr = cairo_create(surface);
-  PangoContext* context = pango_cairo_create_context(cr);
-  prepare_report_context(context);
-  PangoLayout* layout = pango_layout_new(context);
-  set_report_line(layout, runs, size);
-  PangoRectangle logical{};
-  pango_layout_get_extents(layout, nullptr, &logical);
-  g_object_unref(layout);
-  g_object_unref(context);
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
-  return static_cast<double>(logical.width) / PANGO_SCALE;
+// One line of runs laid out on a PDF page as the back end does.
+class PdfLine {
+ public:
+  PdfLine(const std::vector<TextRun>& runs, double size)
+      : surface_(cairo_pdf_surface_create_for_stream(nullptr, nullptr, 595, 842)),
+        cr_(cairo_create(surface_)),
+        context_(pango_cairo_create_context(cr_)) {
+    prepare_report_context(context_);
+    layout_ = pango_layout_new(context_);
+    set_report_line(layout_, runs, size);
+  }
+  ~PdfLine() {
+    g_object_unref(layout_);
+    g_object_unref(context_);
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+  }
+  PdfLine(const PdfLine&) = delete;
+  PdfLine& operator=(const PdfLine&) = delete;
+
+  // The width Pango gives the line.
+  double width() const {
+    PangoRectangle logical{};
+    pango_layout_get_extents(layout_, nullptr, &logical);
+    return static_cast<double>(logical.width) / PANGO_SCALE;
+  }
+  // Per character offset, the end included: whether Pango puts a cursor
+  // there, that is, whether it lies between clusters.
+  std::vector<bool> cursor_positions() const {
+    gint count = 0;
+    const PangoLogAttr* attributes = pango_layout_get_log_attrs_readonly(layout_, &count);
+    std::vector<bool> positions;
+    for (gint at = 0; at < count; ++at) positions.push_back(attributes[at].is_cursor_position);
+    return positions;
+  }
+
+ private:
+  cairo_surface_t* surface_;
+  cairo_t* cr_;
+  PangoContext* context_;
+  PangoLayout* layout_ = nullptr;
+};
+
+double drawn_width(const std::vector<TextRun>& runs, double size) { return PdfLine(runs, size).width(); }
+
+std::string text_of(const std::vector<TextRun>& runs) {
+  std::string joined;
+  for (const TextRun& run : runs) joined += run.text;
+  return joined;
 }
 
 TEST(PangoTextMetricsTest, ALineIsDrawnAsWideAsItIsMeasured) {
@@ -92,6 +130,84 @@ TEST(PangoTextMetricsTest, BrokenLinesAreDrawnWithinTheirWidth) {
     }
   }
 }
+
+struct CutWordCase {
+  const char* name;
+  std::vector<TextRun> word;
+};
+
+class CutWordTest : public ::testing::TestWithParam<CutWordCase> {};
+
+// A word wider than its column is cut only between clusters, where Pango
+// puts a cursor in the whole word: never inside what is drawn as one
+// character. A line of more than one cluster is drawn within its column; a
+// cluster wider than the column stands alone on its line.
+TEST_P(CutWordTest, CutsBetweenClustersAndEachLineOfSeveralFits) {
+  const double size = 10;
+  const std::vector<TextRun>& word = GetParam().word;
+  const PdfLine whole(word, size);
+  const std::vector<bool> cursor = whole.cursor_positions();
+  PangoTextMetrics metrics;
+  for (const double share : {0.6, 0.37, 0.23, 0.11, 0.01}) {
+    const double column = whole.width() * share;
+    std::string joined;
+    std::size_t start = 0;  // the line's first character in the word
+    for (const TextLine& line : break_lines(word, size, column, metrics)) {
+      const std::string text = text_of(line.runs);
+      const std::size_t end = start + static_cast<std::size_t>(g_utf8_strlen(text.c_str(), -1));
+      ASSERT_LT(end, cursor.size()) << text << " in " << column;
+      EXPECT_TRUE(cursor[end]) << "cut inside a cluster after " << text << " in " << column;
+      const auto clusters = std::count(cursor.begin() + static_cast<std::ptrdiff_t>(start) + 1,
+                                       cursor.begin() + static_cast<std::ptrdiff_t>(end) + 1, true);
+      if (clusters > 1) {
+        EXPECT_LE(drawn_width(line.runs, size), column + 0.01 * size) << text << " in " << column;
+      }
+      joined += text;
+      start = end;
+    }
+    EXPECT_EQ(joined, text_of(word)) << "in " << column;
+  }
+}
+
+const std::string kFamily = "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466";
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, CutWordTest,
+    ::testing::Values(
+        CutWordCase{"FamiliesJoinedByZeroWidthJoiners", {{repeated(kFamily, 8), regular}}},
+        // A rainbow flag, a woman technologist of a skin tone, a heart on fire.
+        CutWordCase{"OtherJoinedEmoji",
+                    {{repeated("\U0001F3F3\uFE0F\u200D\U0001F308\U0001F469\U0001F3FD\u200D\U0001F4BB"
+                               "\u2764\uFE0F\u200D\U0001F525",
+                               4),
+                      regular}}},
+        // One letter first, so that every flag starts at an odd offset.
+        CutWordCase{"FlagsAfterALetter",
+                    {{"a" + repeated("\U0001F1EE\U0001F1E9\U0001F1EF\U0001F1F5\U0001F1E9\U0001F1EA", 4), regular}}},
+        CutWordCase{"Keycaps", {{repeated("1\uFE0F\u20E32\uFE0F\u20E3#\uFE0F\u20E3", 5), regular}}},
+        CutWordCase{"SkinTones",
+                    {{repeated("\U0001F44D\U0001F3FD\U0001F44B\U0001F3FF\U0001F64F\U0001F3FB", 5), regular}}},
+        // Conjuncts of consonants joined by a virama, and vowel signs.
+        CutWordCase{"Devanagari",
+                    {{repeated("\u0915\u094D\u0937\u0924\u094D\u0930\u093F\u092F\u0938\u094D\u0924\u094D"
+                               "\u0930\u0940\u092A\u094D\u0930\u0924\u093F\u0928\u093F\u0927\u093F",
+                               3),
+                      regular}}},
+        // Letters with vowel marks above and below, read right to left.
+        CutWordCase{"ArabicWithVowelMarks",
+                    {{repeated("\u0628\u0650\u0633\u0652\u0645\u0650\u0627\u0644\u0644\u0651\u064E\u0647\u0650", 4),
+                      regular}}},
+        CutWordCase{"ThaiWithToneMarks",
+                    {{repeated("\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E19\u0E31\u0E49\u0E19\u0E07"
+                               "\u0E48\u0E32\u0E22",
+                               4),
+                      regular}}},
+        // A bold run that ends inside a family: the clusters are those of
+        // the word's whole text, not of each run.
+        CutWordCase{"ARunEndsInsideACluster",
+                    {{"Rencana" + kFamily + "\U0001F468\u200D\U0001F469", bold},
+                     {"\u200D\U0001F467\u200D\U0001F466" + repeated(kFamily, 3) + "e\u0301\u0323", regular}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Counts the lines measured whole.
 class CountingMetrics final : public TextMetrics {

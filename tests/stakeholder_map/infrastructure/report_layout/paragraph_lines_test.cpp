@@ -12,6 +12,7 @@ namespace stakeholder_map::infrastructure::report_layout {
 namespace {
 
 using enum FontWeight;
+using sandikar_test::repeated;
 
 std::vector<std::string> texts_of(const std::vector<TextLine>& lines) {
   std::vector<std::string> texts;
@@ -29,9 +30,11 @@ std::vector<std::string> lines_of(const std::string& text, double width) {
   return texts_of(break_lines({{text, regular}}, 10, width, metrics));
 }
 
+const std::string kFamily = "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466";
+
 struct BreakCase {
   const char* name;
-  const char* text;
+  std::string text;
   double width;
   std::vector<std::string> lines;
 };
@@ -56,8 +59,17 @@ INSTANTIATE_TEST_SUITE_P(
                   {"abcdefghij", "klmnopqrst", "uvwxyz"}},
         BreakCase{"TheRestOfACutWordTakesTheNextWords", "abcdefghijkl mn op", 50, {"abcdefghij", "kl mn op"}},
         BreakCase{"ControlCharactersShowAsReplacement", "a\x01" "b", 50, {"a\uFFFD" "b"}},
-        // Each character 5 pt: a combining accent is never cut from its letter.
-        BreakCase{"NeverCutsBeforeACombiningMark", "e\u0301e\u0301e\u0301", 15, {"e\u0301e\u0301", "e\u0301"}}),
+        // Each character 5 pt: a combining accent is never cut from its
+        // letter, and a piece is measured with all of its last cluster, so
+        // two accented letters (20 pt) do not fit in 15 pt.
+        BreakCase{"NeverCutsBeforeACombiningMark", "e\u0301e\u0301e\u0301", 15, {"e\u0301", "e\u0301", "e\u0301"}},
+        // One letter before three flags, each two regional indicators: a
+        // flag is never cut in two, whatever its offset in the word.
+        BreakCase{"NeverCutsAFlag", "a\U0001F1EE\U0001F1E9\U0001F1EF\U0001F1F5\U0001F1E9\U0001F1EA", 10,
+                  {"a", "\U0001F1EE\U0001F1E9", "\U0001F1EF\U0001F1F5", "\U0001F1E9\U0001F1EA"}},
+        // A family of four joined by zero-width joiners is seven characters,
+        // 35 pt: wider than the line, it stands alone, whole.
+        BreakCase{"AnEmojiSequenceWiderThanALineStandsAlone", kFamily + kFamily, 20, {kFamily, kFamily}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BreakLinesWeightsTest, KeepsBoldRunsAndTheWeightOfTheBlankBetweenThem) {
@@ -96,12 +108,6 @@ class FallbackMetrics final : public TextMetrics {
   static bool is_fallback(char32_t character) { return character >= 0x2E80; }
   double drawn_em_;
 };
-
-std::string repeated(const std::string& text, int count) {
-  std::string joined;
-  for (int i = 0; i < count; ++i) joined += text;
-  return joined;
-}
 
 const std::string kHan = "\u6F22";
 
