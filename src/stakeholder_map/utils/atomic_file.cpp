@@ -90,6 +90,9 @@ struct TargetAttributes {
   std::optional<std::string> access_acl;  // none where it has none or it cannot be read
 };
 
+// Whether two descriptions are of one file.
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
 // Reads the access ACL into `acl` from the target opened for reading, where
 // the name still leads to the file examined as `examined`; returns its size,
 // or -1 where it cannot be read.
@@ -97,10 +100,7 @@ ssize_t read_acl_of_opened(int folder, const std::string& name, const struct sta
                            const FileOperations& operations) {
   const FileDescriptor file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat opened {};
-  if (file.get() < 0 || ::fstat(file.get(), &opened) != 0 || opened.st_dev != examined.st_dev ||
-      opened.st_ino != examined.st_ino) {
-    return -1;
-  }
+  if (file.get() < 0 || ::fstat(file.get(), &opened) != 0 || !same_file(opened, examined)) return -1;
   return operations.fgetxattr(file.get(), kAccessAcl, acl.data(), acl.size());
 }
 
@@ -193,8 +193,7 @@ int take_free_name(std::string_view target_name, std::string& taken, Take&& take
 // Whether `name` in `folder` is still the file `opened` describes.
 bool still_named(int folder, const char* name, const struct stat& opened) {
   struct stat named {};
-  return ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
-         named.st_ino == opened.st_ino;
+  return ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && same_file(named, opened);
 }
 
 // Marks a temporary file as one that a save is writing, so that no other
