@@ -1,12 +1,9 @@
 #include "stakeholder_map/utils/atomic_file.hpp"
 
 #include <dirent.h>
-#include <endian.h>
 #include <fcntl.h>
 #include <glib.h>
 #include <linux/limits.h>
-#include <linux/posix_acl.h>
-#include <linux/posix_acl_xattr.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -14,13 +11,13 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
 
 #include "stakeholder_map/utils/file_descriptor.hpp"
+#include "stakeholder_map/utils/replacement_access.hpp"
 
 namespace stakeholder_map::utils {
 namespace fs = std::filesystem;
@@ -87,37 +84,53 @@ std::string descriptor_path(int fd) { return "/proc/self/fd/" + std::to_string(f
 // What of an existing target its replacement carries on.
 struct TargetAttributes {
   struct stat info;
-  std::optional<std::string> access_acl;  // none where it has none or it cannot be read
+  FileAccess access;
 };
 
 // Whether two descriptions are of one file.
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Reads the access ACL into `acl` from the target opened for reading, where
-// the name still leads to the file examined as `examined`; returns its size,
-// or -1 where it cannot be read.
-ssize_t read_acl_of_opened(int folder, const std::string& name, const struct stat& examined, std::string& acl,
-                           const FileOperations& operations) {
-  const FileDescriptor file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  struct stat opened {};
-  if (file.get() < 0 || ::fstat(file.get(), &opened) != 0 || !same_file(opened, examined)) return -1;
-  return operations.fgetxattr(file.get(), kAccessAcl, acl.data(), acl.size());
+// Whether an extended-attribute call failed only because the file has no
+// ACL or its file system has none.
+bool reports_no_acl(int error_number) { return error_number == ENODATA || error_number == ENOTSUP; }
+
+// Fails the save unless `path` still leads to the file examined as
+// `examined`, itself and not a link to it.
+void check_still_examined(const fs::path& path, const struct stat& examined, const fs::path& target) {
+  struct stat named {};
+  if (::lstat(path.c_str(), &named) != 0) fail("cannot examine the file", target, errno);
+  if (!same_file(named, examined)) fail("the file changed while it was examined", target, EAGAIN);
 }
 
-// The access ACL of the target examined through the O_PATH descriptor `fd`,
-// which needs no read permission but serves extended attributes only
-// through its /proc entry; without /proc, read from the target opened for
-// reading. None where it has none or its file system has no ACLs, and none
-// where it cannot be read at all: the save then carries the bits only,
-// as any save did before ACLs were carried.
-std::optional<std::string> access_acl(int folder, const std::string& name, int fd, const struct stat& info,
-                                      const FileOperations& operations) {
+// Reads the access ACL of the target at `path` into `acl` by its path, which
+// needs no permission on the file itself, where the path leads to the file
+// examined as `examined` both before and after; returns its size, or -1
+// with errno set.
+ssize_t read_acl_by_path(const fs::path& path, const struct stat& examined, std::string& acl, const fs::path& target,
+                         const FileOperations& operations) {
+  check_still_examined(path, examined, target);
+  const ssize_t size = operations.lgetxattr(path.c_str(), kAccessAcl, acl.data(), acl.size());
+  const int error = errno;
+  check_still_examined(path, examined, target);
+  errno = error;
+  return size;
+}
+
+// The access ACL of the target at `path`, examined as `examined` through
+// the O_PATH descriptor `fd`, which needs no permission on the file but
+// serves extended attributes only through its /proc entry; without /proc,
+// read by the path. None only where the file system reports that it has
+// none: an ACL that cannot be read fails the save, since a replacement
+// without it could let the users it kept out in.
+std::optional<std::string> access_acl(const fs::path& path, int fd, const struct stat& examined,
+                                      const fs::path& target, const FileOperations& operations) {
   std::string acl(XATTR_SIZE_MAX, '\0');  // no extended attribute is larger
   ssize_t size = operations.getxattr(descriptor_path(fd).c_str(), kAccessAcl, acl.data(), acl.size());
-  if (size < 0 && errno != ENODATA && errno != ENOTSUP) {
-    size = read_acl_of_opened(folder, name, info, acl, operations);
+  if (size < 0 && !reports_no_acl(errno)) size = read_acl_by_path(path, examined, acl, target, operations);
+  if (size < 0) {
+    if (reports_no_acl(errno)) return std::nullopt;
+    fail("cannot examine the file", target, errno);
   }
-  if (size < 0) return std::nullopt;
   acl.resize(static_cast<std::size_t>(size));
   return acl;
 }
@@ -126,8 +139,9 @@ std::optional<std::string> access_acl(int folder, const std::string& name, int f
 // over a file needs no write permission on it, so a read-only target is
 // refused here, as writing it in place would be. So is anything but a plain
 // file: the rename would put a file in place of a FIFO or a device node.
-std::optional<TargetAttributes> check_existing_target(int folder, const std::string& name, const fs::path& target,
+std::optional<TargetAttributes> check_existing_target(int folder, const fs::path& path, const fs::path& target,
                                                       const FileOperations& operations) {
+  const std::string name = path.filename();
   const FileDescriptor file(::openat(folder, name.c_str(), O_PATH | O_CLOEXEC));
   if (file.get() < 0) {
     if (errno == ENOENT) return std::nullopt;
@@ -141,7 +155,7 @@ std::optional<TargetAttributes> check_existing_target(int folder, const std::str
   if ((info.st_mode & 0222) == 0 || ::faccessat(folder, name.c_str(), W_OK, 0) != 0) {
     fail("cannot write the file", target, EACCES);
   }
-  return TargetAttributes{info, access_acl(folder, name, file.get(), info, operations)};
+  return TargetAttributes{info, {info.st_mode & 07777, access_acl(path, file.get(), info, target, operations)}};
 }
 
 // The first `size` bytes of `name` at most, cut before a character rather
@@ -313,51 +327,24 @@ int give_owner_and_group(int fd, const struct stat& target) {
 // where the file system does not take it (ENOTSUP).
 bool acl_refused(int error_number) { return refused(error_number) || error_number == ENOTSUP; }
 
-// The permissions the owning-group entry of the ACL `acl` grants, as three
-// bits; none where it has no such entry.
-mode_t owning_group_permissions(std::string_view acl) {
-  for (std::size_t at = sizeof(posix_acl_xattr_header); at + sizeof(posix_acl_xattr_entry) <= acl.size();
-       at += sizeof(posix_acl_xattr_entry)) {
-    posix_acl_xattr_entry entry{};
-    std::memcpy(&entry, acl.data() + at, sizeof entry);
-    if (le16toh(entry.e_tag) == ACL_GROUP_OBJ) return le16toh(entry.e_perm) & 07;
-  }
-  return 0;
-}
-
-// The bits of a file with the ACL `acl` for a copy that cannot have that
-// ACL. Its group bits are the ACL's mask, the most any user or group it
-// names may do; without the ACL they would be the owning group's alone, so
-// they become what the owning group's entry granted within the mask: the
-// users and groups the ACL named lose their entries, and nobody gains.
-mode_t bits_without_acl(mode_t bits, std::string_view acl) {
-  return (bits & ~S_IRWXG) | (bits & (owning_group_permissions(acl) << 3));
-}
-
-// Gives the complete temporary file the target's access ACL. Where the
-// target has none, or the system refuses it, the file is left without one,
-// whatever the folder's default gave it, and `bits` are lowered to what the
-// target allowed without it. Returns 0 or the errno of another failure.
-int give_access_acl(int fd, const TargetAttributes& target, mode_t& bits, const FileOperations& operations) {
-  if (target.access_acl) {
-    const std::string& acl = *target.access_acl;
-    if (operations.fsetxattr(fd, kAccessAcl, acl.data(), acl.size(), 0) == 0) return 0;
-    if (!acl_refused(errno)) return errno;
-    bits = bits_without_acl(bits, acl);
-  }
-  if (::fremovexattr(fd, kAccessAcl) != 0 && errno != ENODATA && errno != ENOTSUP) return errno;
-  return 0;
-}
-
-// Gives the complete temporary file the target's access ACL, or none, then
-// its bits where the ACL has not already set them. A file system without
-// ACLs takes only the bits. Returns 0 or the errno of the failure.
+// Gives the complete temporary file, whose group is the target's unless the
+// system refused it, what the target allowed, or what replacement_access
+// lowers it to where the group or the ACL is refused. A file without an ACL
+// loses whatever the folder's default gave it; the bits come last, where
+// the ACL has not already set them. Returns 0 or the errno of a failure.
 int give_access(int fd, const TargetAttributes& target, const FileOperations& operations) {
-  mode_t bits = target.info.st_mode & 07777;
-  if (const int error = give_access_acl(fd, target, bits, operations); error != 0) return error;
   struct stat own {};
   if (::fstat(fd, &own) != 0) return errno;
-  if ((own.st_mode & 07777) != bits && operations.fchmod(fd, bits) != 0) return errno;
+  Refusals refusals{.group = own.st_gid != target.info.st_gid};
+  FileAccess access = replacement_access(target.access, refusals);
+  if (access.acl && operations.fsetxattr(fd, kAccessAcl, access.acl->data(), access.acl->size(), 0) != 0) {
+    if (!acl_refused(errno)) return errno;
+    refusals.acl = true;
+    access = replacement_access(target.access, refusals);
+  }
+  if (!access.acl && ::fremovexattr(fd, kAccessAcl) != 0 && !reports_no_acl(errno)) return errno;
+  if (::fstat(fd, &own) != 0) return errno;
+  if ((own.st_mode & 07777) != access.bits && operations.fchmod(fd, access.bits) != 0) return errno;
   return 0;
 }
 
@@ -381,7 +368,7 @@ FileOperations system_file_operations() {
           ::write,
           ::fchmod,
           ::getxattr,
-          ::fgetxattr,
+          ::lgetxattr,
           ::fsetxattr,
           ::fsync,
           ::close,
@@ -394,7 +381,7 @@ void write_file_atomically(const fs::path& target, std::string_view bytes, const
   if (name.empty()) fail("cannot write the file", target, EISDIR);
   const fs::path folder_path = final_path.has_parent_path() ? final_path.parent_path() : fs::path(".");
   const FileDescriptor folder(open_folder(folder_path, target));
-  const std::optional<TargetAttributes> existing = check_existing_target(folder.get(), name, target, operations);
+  const std::optional<TargetAttributes> existing = check_existing_target(folder.get(), final_path, target, operations);
   const mode_t creation_bits = existing ? existing->info.st_mode & kPrivateBits : kNewFileBits;
 
   TemporaryFile temporary = create_temporary(folder.get(), name, creation_bits, target, operations);

@@ -18,10 +18,9 @@ struct FileOperations {
   std::function<int(int)> dup;                             // keeps the temporary file's lock
   WriteCall write;
   std::function<int(int, mode_t)> fchmod;  // gives the temporary file the target's bits
-  // Read the target's access ACL: through its /proc entry, else from the
-  // target opened for reading.
+  // Read the target's access ACL: through its /proc entry, else by its path.
   std::function<ssize_t(const char*, const char*, void*, size_t)> getxattr;
-  std::function<ssize_t(int, const char*, void*, size_t)> fgetxattr;
+  std::function<ssize_t(const char*, const char*, void*, size_t)> lgetxattr;
   std::function<int(int, const char*, const void*, size_t, int)> fsetxattr;  // gives the temporary file that ACL
   SyncCall fsync;
   std::function<int(int)> close;
@@ -44,14 +43,14 @@ FileOperations system_file_operations();
 // refuses either, the saver's own stay, as on any file the saver creates),
 // its access ACL, or none where it had none, and its permission bits, each
 // changed only where it differs; on a file system without ACLs only the
-// rest. The ACL, like the owner, is carried where the system lets it: where
-// it cannot be read at all the file gets the target's bits alone; where it
-// is refused (an id this user namespace does not map) the bits with the
-// group class the ACL gave the owning group, so that the users the ACL
-// named lose their entries and nobody gains. A new target gets just what open() gives any new file in its folder
-// (the umask, or the folder's default ACL), and nothing is changed
-// afterwards, so that a file system that refuses mode changes takes it too;
-// while written it is open to no more than the finished file.
+// rest. Where the group or the ACL is refused (a group the saver is not in,
+// an id this user namespace does not map), the file allows what
+// replacement_access lowers the target's access to, so that nobody but the
+// saver gains. An ACL that cannot be read fails the save. A new target gets
+// just what open() gives any new file in its folder (the umask, or the
+// folder's default ACL), and nothing is changed afterwards, so that a file
+// system that refuses mode changes takes it too; while written it is open
+// to no more than the finished file.
 //
 // Where the file system allows it the file has no name while it is written
 // (O_TMPFILE) and is named only when complete, so that a save killed

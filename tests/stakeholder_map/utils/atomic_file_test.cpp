@@ -22,11 +22,13 @@
 #include <exception>
 #include <initializer_list>
 #include <optional>
+#include <random>
 #include <ostream>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "support/access_lists.hpp"
 #include "support/child_process.hpp"
 #include "support/file_bytes.hpp"
 #include "support/temp_dir.hpp"
@@ -34,6 +36,8 @@
 namespace stakeholder_map::utils {
 namespace {
 namespace fs = std::filesystem;
+using sandikar_test::access_of;
+using sandikar_test::acl_attribute;
 using sandikar_test::names_in;
 using sandikar_test::read_bytes;
 using sandikar_test::write_bytes;
@@ -269,73 +273,20 @@ constexpr gid_t kTeam = 100;
 constexpr const char* kAccessAcl = "system.posix_acl_access";
 constexpr const char* kDefaultAcl = "system.posix_acl_default";
 constexpr std::uint16_t kReadWrite = ACL_READ | ACL_WRITE;
-
-struct AclEntry {
-  std::uint16_t tag;
-  std::uint16_t permissions;
-  std::uint32_t id = static_cast<std::uint32_t>(ACL_UNDEFINED_ID);
-};
-
-// An ACL in the form the kernel keeps it in its extended attribute.
-std::string acl_attribute(std::initializer_list<AclEntry> entries) {
-  std::string bytes;
-  const auto append = [&bytes](auto little_endian) {
-    bytes.append(reinterpret_cast<const char*>(&little_endian), sizeof little_endian);
-  };
-  append(htole32(POSIX_ACL_XATTR_VERSION));
-  for (const AclEntry& entry : entries) {
-    append(htole16(entry.tag));
-    append(htole16(entry.permissions));
-    append(htole32(entry.id));
-  }
-  return bytes;
-}
+constexpr std::uint32_t kNoId = static_cast<std::uint32_t>(ACL_UNDEFINED_ID);
 
 // The access ACL of a file of `bits` that also lets kOtherUser read it.
 std::string acl_with_other_reader(mode_t bits) {
   const auto class_bits = [bits](int shift) { return static_cast<std::uint16_t>((bits >> shift) & 07); };
-  return acl_attribute({{ACL_USER_OBJ, class_bits(6)},
+  return acl_attribute({{ACL_USER_OBJ, class_bits(6), kNoId},
                         {ACL_USER, ACL_READ, kOtherUser},
-                        {ACL_GROUP_OBJ, class_bits(3)},
-                        {ACL_MASK, class_bits(3)},
-                        {ACL_OTHER, class_bits(0)}});
+                        {ACL_GROUP_OBJ, class_bits(3), kNoId},
+                        {ACL_MASK, class_bits(3), kNoId},
+                        {ACL_OTHER, class_bits(0), kNoId}});
 }
 
 bool set_attribute(const fs::path& path, const char* name, const std::string& value) {
   return ::setxattr(path.c_str(), name, value.data(), value.size(), 0) == 0;
-}
-
-// Who may do what with a file: its access ACL, if any, and its bits.
-struct Access {
-  std::optional<std::string> acl;
-  mode_t bits;
-  bool operator==(const Access&) const = default;
-};
-
-Access access_of(const fs::path& path) {
-  Access access{std::nullopt, permission_bits(path)};
-  std::string acl(4096, '\0');
-  const ssize_t size = ::getxattr(path.c_str(), kAccessAcl, acl.data(), acl.size());
-  if (size >= 0) {
-    acl.resize(static_cast<std::size_t>(size));
-    access.acl = acl;
-  } else {
-    EXPECT_EQ(errno, ENODATA) << path;
-  }
-  return access;
-}
-
-void PrintTo(const Access& access, std::ostream* out) {
-  *out << "bits " << std::oct << access.bits << ", ACL";
-  if (!access.acl) *out << " none";
-  const std::string acl = access.acl.value_or("");
-  for (std::size_t at = sizeof(posix_acl_xattr_header); at + sizeof(posix_acl_xattr_entry) <= acl.size();
-       at += sizeof(posix_acl_xattr_entry)) {
-    posix_acl_xattr_entry entry{};
-    std::memcpy(&entry, acl.data() + at, sizeof entry);
-    *out << std::hex << std::showbase << " tag " << le16toh(entry.e_tag) << " id " << std::dec
-         << static_cast<std::int32_t>(le32toh(entry.e_id)) << " permissions " << le16toh(entry.e_perm) << ";";
-  }
 }
 
 // A folder a team shares, whose default ACL lets the team's group write
@@ -343,11 +294,11 @@ void PrintTo(const Access& access, std::ostream* out) {
 class AtomicFileTeamFolderTest : public AtomicFileTest {
  protected:
   void SetUp() override {
-    const std::string team_default = acl_attribute({{ACL_USER_OBJ, kReadWrite},
-                                                    {ACL_GROUP_OBJ, kReadWrite},
+    const std::string team_default = acl_attribute({{ACL_USER_OBJ, kReadWrite, kNoId},
+                                                    {ACL_GROUP_OBJ, kReadWrite, kNoId},
                                                     {ACL_GROUP, kReadWrite, kTeam},
-                                                    {ACL_MASK, kReadWrite},
-                                                    {ACL_OTHER, ACL_READ}});
+                                                    {ACL_MASK, kReadWrite, kNoId},
+                                                    {ACL_OTHER, ACL_READ, kNoId}});
     if (set_attribute(folder_.path(), kDefaultAcl, team_default)) return;
     if (errno == ENOTSUP) GTEST_SKIP() << "the file system of " << folder_.path() << " has no ACLs";
     FAIL() << "cannot set the folder's default ACL: " << std::strerror(errno);
@@ -363,7 +314,7 @@ TEST_F(AtomicFileTeamFolderTest, ANewFileGetsWhatOpenGivesThereAndAnExistingOneK
   const int created = ::open(reference.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   ASSERT_GE(created, 0);
   ::close(created);
-  const Access what_open_gives = access_of(reference);
+  const FileAccess what_open_gives = access_of(reference);
   ASSERT_TRUE(what_open_gives.acl);
   fs::remove(reference);
   struct Case {
@@ -389,7 +340,7 @@ TEST_F(AtomicFileTeamFolderTest, ANewFileGetsWhatOpenGivesThereAndAnExistingOneK
         }
         ASSERT_EQ(::chmod(target_.c_str(), *c.existing), 0);
       }
-      const Access expected = c.existing ? access_of(target_) : what_open_gives;
+      const FileAccess expected = c.existing ? access_of(target_) : what_open_gives;
       write_file_atomically(target_, "new", operations_for(kind));
       EXPECT_EQ(read_bytes(target_), "new");
       EXPECT_EQ(access_of(target_), expected);
@@ -428,7 +379,7 @@ TEST_F(AtomicFileTeamFolderTest, KeepsTheTargetsGroupAndAccessListAndItsOwnerWhe
       make_target(c.bits);
       ASSERT_EQ(::chown(target_.c_str(), c.owner, kTeam), 0);
       ASSERT_TRUE(set_attribute(target_, kAccessAcl, acl_with_other_reader(c.bits)));
-      const Access before = access_of(target_);
+      const FileAccess before = access_of(target_);
       const auto outcome = sandikar_test::run_in_child([&] {
         if (!c.by_root && !become_team_member()) {
           std::perror("cannot become a member of the team");
@@ -462,61 +413,202 @@ auto failing_with(int error) {
   };
 }
 
-// Carrying the ACL is best effort, as carrying the owner and group is: where
-// /proc is missing the ACL is read from the file itself, and where it cannot
-// be read at all, or cannot be set (a user namespace that does not map the
-// ids it names, a file system that refuses it), the file keeps its bits with
-// no ACL, the group class lowered to what the owning group had, so that the
-// users it named lose their entries and nobody gains. Any other failure still
-// fails the save.
+// Where /proc is missing the ACL is read by the target's path, which needs
+// no permission on the file, so a saver who may write but not read it keeps
+// it too. Where the ACL cannot be set (a user namespace that does not map
+// the ids it names, a file system that refuses it) the file has none, with
+// bits that let nobody in whom the ACL kept out: here the user it names
+// may not even read, so neither may the group nor anyone else. An ACL that
+// cannot be read, and any other failure, fails the save.
 TEST_F(AtomicFileTeamFolderTest, ReadingOrSettingTheAccessListFailsTheSaveOnlyOnAnError) {
-  // The owning group may read; another user may also write, so the mask,
-  // and with it the group bits, allow reading and writing.
-  const std::string acl = acl_attribute({{ACL_USER_OBJ, kReadWrite},
-                                         {ACL_USER, kReadWrite, kOtherUser},
-                                         {ACL_GROUP_OBJ, ACL_READ},
-                                         {ACL_MASK, kReadWrite},
-                                         {ACL_OTHER, 0}});
+  const std::string acl = acl_attribute({{ACL_USER_OBJ, kReadWrite, kNoId},
+                                         {ACL_USER, 0, kOtherUser},
+                                         {ACL_GROUP_OBJ, ACL_READ, kNoId},
+                                         {ACL_MASK, ACL_READ, kNoId},
+                                         {ACL_OTHER, ACL_READ, kNoId}});
   struct Case {
     const char* name;
     void (*break_step)(FileOperations&);
-    int error;  // 0: the save succeeds
-    std::optional<std::string> acl_after;  // else the target's own, as before
-    mode_t bits_after;
+    mode_t bits;  // of the target, its ACL's classes with them
+    int error;    // 0: the save succeeds
+    std::optional<FileAccess> after;  // else the target's own, as before
   };
+  const FileAccess lowered{0600, std::nullopt};
   const Case cases[]{
-      {"no_proc", [](FileOperations& o) { o.getxattr = failing_with(ENOENT); }, 0, acl, 0660},
-      {"no_proc_and_unreadable",
+      {"no_proc", [](FileOperations& o) { o.getxattr = failing_with(ENOENT); }, 0644, 0, std::nullopt},
+      {"no_proc_and_unreadable", [](FileOperations& o) { o.getxattr = failing_with(ENOENT); }, 0244, 0, std::nullopt},
+      {"no_proc_and_read_error",
        [](FileOperations& o) {
          o.getxattr = failing_with(ENOENT);
-         o.fgetxattr = failing_with(EACCES);
+         o.lgetxattr = failing_with(EIO);
        },
-       0, std::nullopt, 0660},
-      {"ids_not_mapped", [](FileOperations& o) { o.fsetxattr = failing_with(EINVAL); }, 0, std::nullopt, 0640},
-      {"not_permitted", [](FileOperations& o) { o.fsetxattr = failing_with(EPERM); }, 0, std::nullopt, 0640},
-      {"not_supported", [](FileOperations& o) { o.fsetxattr = failing_with(ENOTSUP); }, 0, std::nullopt, 0640},
-      {"io_error", [](FileOperations& o) { o.fsetxattr = failing_with(EIO); }, EIO, acl, 0660},
+       0644, EIO, std::nullopt},
+      {"ids_not_mapped", [](FileOperations& o) { o.fsetxattr = failing_with(EINVAL); }, 0644, 0, lowered},
+      {"not_permitted", [](FileOperations& o) { o.fsetxattr = failing_with(EPERM); }, 0644, 0, lowered},
+      {"not_supported", [](FileOperations& o) { o.fsetxattr = failing_with(ENOTSUP); }, 0644, 0, lowered},
+      {"io_error", [](FileOperations& o) { o.fsetxattr = failing_with(EIO); }, 0644, EIO, std::nullopt},
   };
   for (const Temporary kind : kBothKinds) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(kind_name(kind)) + " " + c.name);
-      make_target(0660);
+      make_target(c.bits);
       ASSERT_TRUE(set_attribute(target_, kAccessAcl, acl));
-      ASSERT_EQ(access_of(target_), (Access{acl, 0660}));
+      ASSERT_EQ(::chmod(target_.c_str(), c.bits), 0);
+      const FileAccess before = access_of(target_);
+      ASSERT_TRUE(before.acl);
       FileOperations operations = operations_for(kind);
       c.break_step(operations);
+      int error_number = 0;
       try {
         write_file_atomically(target_, "new", operations);
-        EXPECT_EQ(c.error, 0) << "the failure was not reported";
-        EXPECT_EQ(read_bytes(target_), "new");
       } catch (const fs::filesystem_error& error) {
-        EXPECT_EQ(error.code().value(), c.error) << error.what();
+        error_number = error.code().value();
         EXPECT_EQ(error.path1(), target_);
-        EXPECT_EQ(read_bytes(target_), "old");
+        EXPECT_EQ(error_number, c.error) << error.what();
       }
-      EXPECT_EQ(access_of(target_), (Access{c.acl_after, c.bits_after}));
+      EXPECT_EQ(error_number, c.error) << "the failure was not reported";
+      EXPECT_EQ(access_of(target_), c.after.value_or(before));
+      // Only now may the test read what the saver could not.
+      ASSERT_EQ(::chmod(target_.c_str(), 0644), 0);
+      EXPECT_EQ(read_bytes(target_), c.error == 0 ? "new" : "old");
       EXPECT_EQ(names_in(folder_.path()), Names{"proyek.smap.json"});
     }
+  }
+}
+
+// Read by its path, the ACL is taken only while the path leads to the file
+// examined: one that another file replaced meanwhile fails the save, which
+// leaves that file alone.
+TEST_F(AtomicFileTeamFolderTest, AnAccessListReadWhileTheTargetIsReplacedFailsTheSave) {
+  make_target(0640);
+  const fs::path replacement = folder_.path() / "pengganti.json";
+  write_bytes(replacement, "replacement");
+  FileOperations operations = system_file_operations();
+  operations.getxattr = failing_with(ENOENT);
+  operations.lgetxattr = [&](const char* path, const char* name, void* value, size_t size) {
+    fs::rename(replacement, target_);
+    return ::lgetxattr(path, name, value, size);
+  };
+  try {
+    write_file_atomically(target_, "new", operations);
+    ADD_FAILURE() << "the save went ahead";
+  } catch (const fs::filesystem_error& error) {
+    EXPECT_EQ(error.code().value(), EAGAIN) << error.what();
+    EXPECT_EQ(error.path1(), target_);
+  }
+  EXPECT_EQ(read_bytes(target_), "replacement");
+  EXPECT_EQ(names_in(folder_.path()), Names{"proyek.smap.json"});
+}
+
+// Turns this child process into `person`, as its own group the first of its
+// groups; returns whether it could.
+bool become(const sandikar_test::Person& person) {
+  return ::setgroups(person.groups.size(), person.groups.data()) == 0 && ::setgid(person.groups.front()) == 0 &&
+         ::setuid(person.uid) == 0;
+}
+
+// The requests for reading, writing and running `path` that the kernel
+// grants this process, as sandikar_test::granted_requests counts them.
+unsigned requests_granted(const fs::path& path) {
+  unsigned granted = 0;
+  for (unsigned request = 1; request < 8; ++request) {
+    if (::faccessat(AT_FDCWD, path.c_str(), static_cast<int>(request), AT_EACCESS) == 0) granted |= 1U << request;
+  }
+  return granted;
+}
+
+// A target saved by the kernel-checked test below, beside a link to the
+// file it was before the save.
+struct SavedTarget {
+  fs::path path;
+  fs::path before;
+  FileAccess access_before;
+  Refusals refused;
+};
+
+// Makes `path` a file of kFileOwner and kFileGroup that allows `access`.
+void make_file_of_the_owner(const fs::path& path, const FileAccess& access) {
+  write_bytes(path, "old");
+  ASSERT_EQ(::chown(path.c_str(), sandikar_test::kFileOwner, sandikar_test::kFileGroup), 0);
+  if (access.acl) {
+    ASSERT_TRUE(set_attribute(path, kAccessAcl, *access.acl));
+  } else {
+    ASSERT_EQ(::removexattr(path.c_str(), kAccessAcl), 0);
+  }
+  ASSERT_EQ(::chmod(path.c_str(), access.bits), 0);
+}
+
+// Files of random bits and ACLs, each of which the saver may write but does
+// not own, saved with their group kept (the saver is in it) or refused, the
+// ACL carried or refused, with /proc or without: each replacement allows
+// what replacement_access gives for those refusals, and the kernel grants
+// nobody but the saver and the owner a request of it that it refused them
+// on the target.
+TEST_F(AtomicFileTeamFolderTest, ASaveLetsNobodyButTheSaverDoMoreWithTheFileThanBefore) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give files to other users and ask as them";
+  namespace people = sandikar_test;
+  ASSERT_EQ(::chmod(folder_.path().c_str(), 0777), 0);
+  std::mt19937 random(20261218);
+  constexpr int kTargetsOfEachKind = 25;
+  std::vector<SavedTarget> saved;
+  for (int kind = 0; kind < 8; ++kind) {
+    const Refusals refused{.group = (kind & 1) != 0, .acl = (kind & 2) != 0};
+    const bool without_proc = (kind & 4) != 0;
+    const people::Person saver{people::kSaver, refused.group ? std::vector<gid_t>{people::kSaversGroup}
+                                                             : std::vector{people::kSaversGroup, people::kFileGroup}};
+    std::vector<fs::path> targets;
+    for (int index = 0; index < kTargetsOfEachKind; ++index) {
+      FileAccess access;
+      do {
+        access = people::random_access(random);
+      } while ((people::granted_requests(access, people::kFileOwner, people::kFileGroup, saver) & (1U << W_OK)) == 0);
+      const fs::path path = folder_.path() / ("t" + std::to_string(kind) + "_" + std::to_string(index) + ".json");
+      make_file_of_the_owner(path, access);
+      fs::path before = path;
+      before += ".sebelum";
+      ASSERT_EQ(::link(path.c_str(), before.c_str()), 0);
+      saved.push_back({path, before, access_of(path), refused});
+      targets.push_back(path);
+    }
+    const auto outcome = sandikar_test::run_in_child([&] {
+      if (!become(saver)) {
+        std::perror("cannot become the saver");
+        return 2;
+      }
+      FileOperations operations = system_file_operations();
+      if (refused.acl) operations.fsetxattr = failing_with(EINVAL);
+      if (without_proc) operations.getxattr = failing_with(ENOENT);
+      try {
+        for (const fs::path& target : targets) write_file_atomically(target, "new", operations);
+      } catch (const std::exception& error) {
+        std::fputs(error.what(), stderr);
+        return 1;
+      }
+      return 0;
+    });
+    ASSERT_EQ(outcome.exit_code, 0) << "kind " << kind << ": " << outcome.standard_error;
+  }
+  for (const SavedTarget& target : saved) {
+    SCOPED_TRACE(target.path.filename());
+    EXPECT_EQ(read_bytes(target.path), "new");
+    struct stat info {};
+    ASSERT_EQ(::stat(target.path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_gid, target.refused.group ? people::kSaversGroup : people::kFileGroup);
+    EXPECT_EQ(access_of(target.path), replacement_access(target.access_before, target.refused));
+  }
+  for (const people::Person& person : people::other_people()) {
+    const auto outcome = sandikar_test::run_in_child([&] {
+      if (!become(person)) return 2;
+      int gains = 0;
+      for (const SavedTarget& target : saved) {
+        if ((requests_granted(target.path) & ~requests_granted(target.before)) == 0) continue;
+        std::fprintf(stderr, "%s: %s\n", target.path.filename().c_str(),
+                     testing::PrintToString(target.access_before).c_str());
+        ++gains;
+      }
+      return gains == 0 ? 0 : 1;
+    });
+    EXPECT_EQ(outcome.exit_code, 0) << "uid " << person.uid << " gains on:\n" << outcome.standard_error;
   }
 }
 
