@@ -19,6 +19,10 @@ namespace {
 // rounding noise, and a word that fits exactly must not wrap.
 constexpr double kTolerance = 1e-6;
 constexpr std::string_view kReplacementCharacter = "\uFFFD";
+// A line whose characters may make it wider than this many columns is not
+// laid out whole to learn whether it fits: a word tens of thousands of
+// characters long would be too wide for Pango's units and read as 0 wide.
+constexpr double kColumnsLaidOutWhole = 2;
 
 bool joins_words(char32_t c) { return c == 0x00A0 || c == 0x2007 || c == 0x202F; }
 bool breaks_words(char32_t c) { return domain::is_white_space(c) && !joins_words(c); }
@@ -119,12 +123,12 @@ std::vector<std::size_t> cluster_ends(const std::vector<TextRun>& runs) {
   return ends;
 }
 
-// The characters of a word too wide for a line, and where it may be cut:
-// between clusters only.
-class CutWord {
+// The characters of a text too wide to lay out whole, and where it may be
+// cut: between clusters only.
+class Letters {
  public:
-  CutWord(const Word& word, double size, TextMetrics& metrics) : ends_(cluster_ends(word.runs)) {
-    for_each_character(word.runs, [&](const Glyph& glyph) {
+  Letters(const std::vector<TextRun>& runs, double size, TextMetrics& metrics) : ends_(cluster_ends(runs)) {
+    for_each_character(runs, [&](const Glyph& glyph) {
       const CharacterWidth measured = metrics.character_width(glyph.character, glyph.weight);
       glyphs_.push_back(glyph);
       before_.push_back(before_.back() + scaled(measured.share, size));
@@ -156,8 +160,9 @@ class CutWord {
 // Fills lines word by word. A line's width is known within a range from
 // its characters alone; only where that range leaves in doubt whether the
 // line fits, or to learn the width of a finished line, is the line measured
-// whole, as it will be drawn: a blank or a character can be wider in a
-// line than alone.
+// as it will be drawn (whole, or in pieces from its start where it may be
+// far wider than a column): a blank or a character can be wider in a line
+// than alone.
 class LineFiller {
  public:
   LineFiller(double size, double width, TextMetrics& metrics) : size_(size), width_(width), metrics_(metrics) {}
@@ -205,14 +210,26 @@ class LineFiller {
   WidthRange blank(FontWeight weight) { return scaled(metrics_.character_width(U' ', weight).share, size_); }
 
   // Whether a line of `runs` whose width lies in `range` fits, and its width
-  // where that is known. The line is laid out whole only when the range
-  // reaches across the limit.
+  // where that is known. The line is laid out only when the range reaches
+  // across the limit: whole when it can be at most a couple of columns wide,
+  // else piece by piece from its start.
   Verdict judge(const std::vector<TextRun>& runs, const WidthRange& range) {
     if (range.least == range.most) return {fits(range.least), range.least};
     if (fits(range.most)) return {true, std::nullopt};
     if (!fits(range.least)) return {false, std::nullopt};
+    if (range.most > kColumnsLaidOutWhole * width_) return judge_in_pieces(runs);
     const double width = measure(runs);
     return {fits(width), width};
+  }
+
+  // A line fits when the longest piece from its start that fits is all of
+  // it. (A line of one cluster is that piece whatever its width, and stands
+  // alone as a cut word's cluster would.)
+  Verdict judge_in_pieces(const std::vector<TextRun>& runs) {
+    const Letters letters(runs, size_, metrics_);
+    const auto [end, width] = longest_piece(letters, 0);
+    if (end < letters.length()) return {false, std::nullopt};
+    return {true, width};
   }
 
   // A word too wide for any line fills lines of its own, cut between
@@ -220,7 +237,7 @@ class LineFiller {
   // the line stands alone on one. The last piece stays open for the words
   // that follow.
   void cut(const Word& word) {
-    const CutWord letters(word, size_, metrics_);
+    const Letters letters(word.runs, size_, metrics_);
     for (std::size_t start = 0; start < letters.length();) {
       const auto [end, width] = longest_piece(letters, start);
       line_ = {letters.runs(start, end), letters.width(start, end), width};
@@ -233,7 +250,7 @@ class LineFiller {
   // The end of the longest piece from `start` that fits, or of the shortest
   // piece where none does, and the piece's width where it is known. A piece
   // is judged with all of its last cluster: as it is drawn.
-  std::pair<std::size_t, std::optional<double>> longest_piece(const CutWord& letters, std::size_t start) {
+  std::pair<std::size_t, std::optional<double>> longest_piece(const Letters& letters, std::size_t start) {
     const std::span<const std::size_t> ends = letters.ends_after(start);
     // Both bounds grow with the piece: first come the ends whose piece surely
     // fits, then those in doubt, then those whose piece surely does not.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "stakeholder_map/infrastructure/report_layout/flow_layout.hpp"
 #include "stakeholder_map/infrastructure/report_layout/pango_font.hpp"
 #include "stakeholder_map/infrastructure/report_layout/paragraph_lines.hpp"
 #include "support/report_pages.hpp"
@@ -208,6 +209,83 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"Rencana" + kFamily + "\U0001F468\u200D\U0001F469", bold},
                      {"\u200D\U0001F467\u200D\U0001F466" + repeated(kFamily, 3) + "e\u0301\u0323", regular}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct LongWordCase {
+  const char* name;
+  std::string words_before;  // short enough to share a line
+  std::string word;
+};
+
+class LongWordTest : public ::testing::TestWithParam<LongWordCase> {};
+
+// A word tens of thousands of characters long that a fallback font sets is
+// cut within its column like a shorter one, and words before it that fit
+// on a line keep it. (Laid out whole to learn whether it fits, such a word
+// is too wide for Pango's units and reads as 0 wide.)
+TEST_P(LongWordTest, IsCutWithinItsColumn) {
+  const double size = 10;
+  const double column = 481;
+  const LongWordCase& given = GetParam();
+  const bool words_before = !given.words_before.empty();
+  const std::string text = words_before ? given.words_before + " " + given.word : given.word;
+  PangoTextMetrics metrics;
+  const std::vector<TextLine> lines = break_lines({{text, regular}}, size, column, metrics);
+  ASSERT_FALSE(lines.empty());
+  std::string joined;
+  for (const TextLine& line : lines) {
+    const std::string line_text = text_of(line.runs);
+    EXPECT_LE(drawn_width(line.runs, size), column + 0.01 * size)
+        << "a line of " << g_utf8_strlen(line_text.c_str(), -1) << " characters";
+    joined += line_text;
+  }
+  // The texts are too long to print whole.
+  if (words_before) {
+    EXPECT_TRUE(text_of(lines.front().runs) == given.words_before) << "first line: " << lines.front().width << " pt";
+    joined.erase(0, given.words_before.size());
+  }
+  EXPECT_TRUE(joined == given.word) << "the lines hold " << joined.size() << " of the word's " << given.word.size()
+                                    << " bytes";
+}
+
+const std::string kArabicLetterWithMark = "\u0639\u064E";
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, LongWordTest,
+    ::testing::Values(
+        // Where a fallback font draws flags, as one with emoji does; where
+        // none does, as with the tests' fonts, each is two boxes of one
+        // exact width.
+        LongWordCase{"Flags", "", repeated("\U0001F1EE\U0001F1E9\U0001F1EF\U0001F1F5", 12500)},
+        LongWordCase{"ArabicWithMarks", "", repeated(kArabicLetterWithMark, 50000)},
+        // The last word before it is narrow, yet its characters alone allow
+        // it to be several columns wide.
+        LongWordCase{"CheckMarksAfterWordsThatFitTheirLine", "Rapat dengan " + repeated(kArabicLetterWithMark, 60),
+                     repeated("\u2713", 30000)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Titles and table cells break their text as paragraphs do: a long word in
+// either is drawn within the frame, a centred title line included.
+TEST(PangoTextMetricsTest, ALongWordInATitleOrATableCellIsDrawnWithinTheFrame) {
+  const PageGeometry page{.width = 595,
+                          .height = 842,
+                          .left_margin = 45,
+                          .right_margin = 45,
+                          .top_margin = 45,
+                          .bottom_margin = 45,
+                          .frame_padding = 6};
+  const std::string hebrew = repeated("\u05D0\u05D1", 20000);
+  const ParagraphStyle title{.size = 20, .leading = 24, .alignment = Alignment::centre};
+  const Story story{Paragraph{{{hebrew, bold}}, title}, Table{{page.frame_width()}, {{PlainText{hebrew}}}, 0, {}}};
+  PangoTextMetrics metrics;
+  const DisplayList list = lay_out(story, page, metrics, {});
+  for (const Page& laid : list.pages) {
+    for (const TextItem* item : sandikar_test::items_of<TextItem>(laid)) {
+      const double drawn = drawn_width(item->runs, item->size);
+      EXPECT_GE(item->x, page.frame_left() - 0.01 * item->size) << item->size << " pt";
+      EXPECT_LE(item->x + drawn, page.frame_left() + page.frame_width() + 0.01 * item->size) << item->size << " pt";
+    }
+  }
+}
 
 // Counts the lines measured whole.
 class CountingMetrics final : public TextMetrics {
