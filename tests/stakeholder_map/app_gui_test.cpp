@@ -34,9 +34,6 @@ using sandikar_test::ProgramStart;
 using sandikar_test::RunningProgram;
 using sandikar_test::X11Windows;
 
-// Generous: a loaded machine may start the sanitized program slowly, and a
-// passing test never waits this long.
-constexpr int kStartTimeoutMs = 60000;
 constexpr std::string_view kStartLine = "| INFO    | stakeholder_map.app | Menjalankan aplikasi Sandikar";
 constexpr std::string_view kEndLine = "| INFO    | stakeholder_map.app | Aplikasi ditutup";
 
@@ -44,11 +41,11 @@ constexpr std::string_view kEndLine = "| INFO    | stakeholder_map.app | Aplikas
 // returns the exit code.
 int open_and_close(RunningProgram& program, sandikar_test::TopLevelWindow* seen = nullptr) {
   X11Windows display;
-  auto window = display.wait_for_window("Sandikar", kStartTimeoutMs);
+  auto window = display.wait_for_window("Sandikar");
   if (!window) return -1;
   if (seen) *seen = *window;
   display.request_close(window->id);
-  return program.wait_exit(kStartTimeoutMs).value_or(-2);
+  return program.wait_exit().value_or(-2);
 }
 
 // The program runs with a home and data folder of its own, seen before: the
@@ -92,10 +89,10 @@ class ProgramOnAStalledNetwork : public Program {
   bool ends_soon_after_close(const std::function<bool()>& stuck) {
     RunningProgram program(sandikar_test::program());
     X11Windows display;
-    const auto window = display.wait_for_window("Sandikar", kStartTimeoutMs);
-    if (!window || !eventually(stuck, kStartTimeoutMs)) return false;
+    const auto window = display.wait_for_window("Sandikar");
+    if (!window || !eventually(stuck)) return false;
     display.request_close(window->id);
-    return program.wait_exit(kStartTimeoutMs) == 0;
+    return program.wait_exit() == 0;
   }
   sandikar_test::ScopedEnv no_proxy_env{"no_proxy", std::nullopt};
   sandikar_test::ScopedEnv no_proxy_upper_env{"NO_PROXY", std::nullopt};
@@ -127,12 +124,12 @@ TEST_F(ProgramOnAStalledNetwork, ExitDoesNotWaitForANameLookupThatNeverEnds) {
 TEST_F(Program, OffersItsDrawnLogoAsWindowIcon) {
   RunningProgram program(sandikar_test::program());
   X11Windows display;
-  const auto window = display.wait_for_window("Sandikar", kStartTimeoutMs);
+  const auto window = display.wait_for_window("Sandikar");
   ASSERT_TRUE(window);
   EXPECT_EQ(sandikar_test::offered_icon_sizes(window->id),
             (std::vector<std::pair<long, long>>{{32, 32}, {64, 64}}));
   display.request_close(window->id);
-  EXPECT_EQ(program.wait_exit(kStartTimeoutMs), 0);
+  EXPECT_EQ(program.wait_exit(), 0);
 }
 
 TEST_F(Program, LogsStartThenEndOnStandardError) {
@@ -173,7 +170,7 @@ TEST_F(Program, ALockHeldByAnotherCopyHoldsNeitherStartNorExit) {
 
 TEST_F(Program, WithoutDisplayReportsTheErrorAndExitsWithOne) {
   RunningProgram program(sandikar_test::program(), ProgramStart{.without_display = true});
-  EXPECT_EQ(program.wait_exit(kStartTimeoutMs), 1);
+  EXPECT_EQ(program.wait_exit(), 1);
   const std::string log = program.error_output();
   EXPECT_THAT(log, HasSubstr("tk::Error: "));
   EXPECT_THAT(log, HasSubstr("DISPLAY"));
@@ -189,7 +186,7 @@ TEST_F(Program, StartsWithoutStandardStreams) {
 TEST_F(Program, WithoutStandardStreamsOrDisplayStillEndsWithOne) {
   RunningProgram program(sandikar_test::program(),
                          ProgramStart{.without_display = true, .without_standard_streams = true});
-  EXPECT_EQ(program.wait_exit(kStartTimeoutMs), 1);
+  EXPECT_EQ(program.wait_exit(), 1);
 }
 
 }  // namespace

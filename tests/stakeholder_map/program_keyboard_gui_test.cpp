@@ -25,8 +25,6 @@ namespace dom = stakeholder_map::domain;
 namespace infra = stakeholder_map::infrastructure;
 using namespace sandikar_test;
 
-constexpr int kTimeoutMs = 60000;
-
 std::string bytes_of(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -53,7 +51,7 @@ class ProgramKeyboardTest : public ::testing::Test {
   // Starts the program and gives its window the keyboard.
   unsigned long start(std::unique_ptr<RunningProgram>& program) {
     program = std::make_unique<RunningProgram>(sandikar_test::program());
-    const auto window = display.wait_for_window("Sandikar", kTimeoutMs);
+    const auto window = display.wait_for_window("Sandikar");
     if (!window || !focus_window(window->id)) return 0;
     return window->id;
   }
@@ -73,7 +71,7 @@ class ProgramKeyboardTest : public ::testing::Test {
     for (int attempt = 0; attempt < 20; ++attempt) {
       press(chord);
       if (const unsigned long opened = wait_for_title(title, 3000)) {
-        return wait_for_focus(opened, kTimeoutMs) ? opened : 0;
+        return wait_for_focus(opened) ? opened : 0;
       }
     }
     return 0;
@@ -84,7 +82,7 @@ class ProgramKeyboardTest : public ::testing::Test {
     ASSERT_NE(press_for_window(main_window, "ctrl+o", "Buka Proyek"), 0u);
     type_text(project_file.string());
     press("Return");
-    ASSERT_NE(wait_for_title("Awal \u2014 Sandikar", kTimeoutMs), 0u);
+    ASSERT_NE(wait_for_title("Awal \u2014 Sandikar"), 0u);
     focus_window(main_window);
   }
 
@@ -122,11 +120,11 @@ TEST_F(ProgramKeyboardTest, OpenAddSaveExportCloseAndReopen) {
   }
   xdotool({"mousemove", "--sync", std::to_string(x + width - 70), std::to_string(y + height - 38),
            "click", "1"});
-  ASSERT_NE(wait_for_title("*Awal \u2014 Sandikar", kTimeoutMs), 0u);
+  ASSERT_NE(wait_for_title("*Awal \u2014 Sandikar"), 0u);
 
   ASSERT_TRUE(focus_window(main_window));
   press("ctrl+s");
-  ASSERT_NE(wait_for_title("Awal \u2014 Sandikar", kTimeoutMs), 0u);
+  ASSERT_NE(wait_for_title("Awal \u2014 Sandikar"), 0u);
   const dom::Project saved = infra::JsonProjectRepository().load(project_file);
   ASSERT_EQ(saved.stakeholders.size(), 2u);
   EXPECT_EQ(saved.stakeholders[0]->name, "Budi [exec rm]");
@@ -139,20 +137,20 @@ TEST_F(ProgramKeyboardTest, OpenAddSaveExportCloseAndReopen) {
   press("shift+End");
   type_text(exported.string());
   press("Return");
-  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(exported); }, kTimeoutMs));
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(exported); }));
   focus_window(main_window);
   const std::filesystem::path expected = home.path() / "expected.csv";
   infra::CsvExporter().export_to(saved.stakeholders, expected);
-  ASSERT_TRUE(eventually([&] { return bytes_of(exported) == bytes_of(expected); }, kTimeoutMs));
+  ASSERT_TRUE(eventually([&] { return bytes_of(exported) == bytes_of(expected); }));
 
   display.request_close(main_window);
-  ASSERT_EQ(program->wait_exit(kTimeoutMs), 0);
+  ASSERT_EQ(program->wait_exit(), 0);
 
   const unsigned long again = start(program);
   ASSERT_NE(again, 0u);
   open_through_the_dialog(again);
   display.request_close(again);
-  EXPECT_EQ(program->wait_exit(kTimeoutMs), 0);
+  EXPECT_EQ(program->wait_exit(), 0);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "support/wait_limit.hpp"
+
 namespace sandikar_test {
 
 struct ProgramStart {
@@ -27,7 +29,7 @@ class RunningProgram {
   pid_t pid() const { return pid_; }
   // Its exit code once it has ended (128 + the signal when a signal ended
   // it), or nothing when it still runs after timeout_ms.
-  std::optional<int> wait_exit(int timeout_ms);
+  std::optional<int> wait_exit(int timeout_ms = kWaitLimitMs);
   // What it has written to standard error so far.
   std::string error_output() const;
 
@@ -39,6 +41,6 @@ class RunningProgram {
 
 // Polls `condition` until it holds or timeout_ms have passed; returns
 // whether it holds. For what another process does in its own time.
-bool eventually(const std::function<bool()>& condition, int timeout_ms);
+bool eventually(const std::function<bool()>& condition, int timeout_ms = kWaitLimitMs);
 
 }  // namespace sandikar_test

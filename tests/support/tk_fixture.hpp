@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/wait_limit.hpp"
 #include "tk/tk.hpp"
 
 namespace sandikar_test {
@@ -32,10 +33,9 @@ class TkTest : public ::testing::Test {
   // slowly a busy machine runs the loop.
   void pump_for(int ms);
   // Pumps until condition holds or timeout_ms have passed on the clock;
-  // returns whether it holds. The default is generous: a loaded machine
-  // can be slow, and a passing test never waits for it.
+  // returns whether it holds.
   template <class Condition>
-  bool pump_until(Condition condition, int timeout_ms = 10000);
+  bool pump_until(Condition condition, int timeout_ms = kWaitLimitMs);
 
   // A widget option's current value, e.g. cget(".l", "-text").
   std::string cget(std::string_view path, std::string_view option);

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/wait_limit.hpp"
+
 namespace sandikar_test {
 
 // What the X server knows of a program's top-level window.
@@ -30,7 +32,7 @@ class X11Windows {
   // A mapped top-level window of this WM_CLASS as the X server has it now.
   std::optional<TopLevelWindow> find_window(std::string_view window_class);
   // Waits up to timeout_ms for a mapped top-level window of this WM_CLASS.
-  std::optional<TopLevelWindow> wait_for_window(std::string_view window_class, int timeout_ms);
+  std::optional<TopLevelWindow> wait_for_window(std::string_view window_class, int timeout_ms = kWaitLimitMs);
   // The bytes of the UTF-8 title (_NET_WM_NAME, of type UTF8_STRING) of the
   // top-level window that holds `window` (any window inside it, such as a
   // Tk toplevel's "winfo id"); nullopt when it has none.

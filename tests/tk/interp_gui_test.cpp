@@ -32,7 +32,7 @@ TEST_F(InterpTest, TheClassAskedForIsTheRootsAndTheWindowManagersClass) {
   tk::Interp other(tk::Interp::Options{.app_class = "Kelas Lain", .app_name = "sandikar"});
   EXPECT_EQ(other.call("winfo", "class", ".").str(), "Kelas Lain");
   other.update();
-  EXPECT_TRUE(display.wait_for_window("Kelas Lain", 10000));
+  EXPECT_TRUE(display.wait_for_window("Kelas Lain"));
 }
 
 TEST_F(InterpTest, SendCommandIsGoneAndAppIsNotRegistered) {
@@ -355,7 +355,7 @@ TEST_F(InterpTest, ItsWindowsLeaveTheScreenWithIt) {
   auto other = std::make_unique<tk::Interp>(tk::Interp::Options{.app_class = "Ending", .app_name = "ending"});
   const std::string window_class = other->call("winfo", "class", ".").str();
   other->update();
-  ASSERT_TRUE(display.wait_for_window(window_class, 10000));
+  ASSERT_TRUE(display.wait_for_window(window_class));
   other.reset();
   EXPECT_FALSE(display.find_window(window_class));
 }
@@ -366,7 +366,7 @@ TEST(InterpMainLoop, TheDestroyedWindowsHaveLeftTheScreenWhenItReturns) {
   sandikar_test::X11Windows display;
   tk::Interp tk(tk::Interp::Options{.app_class = "LoopEnd", .app_name = "loop-end"});
   tk.update();
-  ASSERT_TRUE(display.wait_for_window("LoopEnd", 10000));
+  ASSERT_TRUE(display.wait_for_window("LoopEnd"));
   const tk::Handle closing = tk.after(0, [&tk] { tk.call("destroy", "."); });
   tk.main_loop();
   EXPECT_FALSE(display.find_window("LoopEnd"));

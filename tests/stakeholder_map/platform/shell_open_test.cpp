@@ -51,7 +51,7 @@ class ShellOpenHandler : public ::testing::Test {
   // What the handler received, once it has run: a loaded machine may start
   // it late, and a passing test never waits long.
   std::string received() {
-    sandikar_test::eventually([&] { return fs::exists(record_); }, 60000);
+    sandikar_test::eventually([&] { return fs::exists(record_); });
     return sandikar_test::read_bytes(record_);
   }
 
