@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "stakeholder_map/infrastructure/exporters/pdf_report_exporter.hpp"
 #include "stakeholder_map/infrastructure/report_layout/flow_layout.hpp"
 #include "stakeholder_map/infrastructure/report_layout/pango_font.hpp"
 #include "stakeholder_map/infrastructure/report_layout/paragraph_lines.hpp"
@@ -266,13 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Titles and table cells break their text as paragraphs do: a long word in
 // either is drawn within the frame, a centred title line included.
 TEST(PangoTextMetricsTest, ALongWordInATitleOrATableCellIsDrawnWithinTheFrame) {
-  const PageGeometry page{.width = 595,
-                          .height = 842,
-                          .left_margin = 45,
-                          .right_margin = 45,
-                          .top_margin = 45,
-                          .bottom_margin = 45,
-                          .frame_padding = 6};
+  const PageGeometry page = PdfReportExporter::page_geometry();
   const std::string hebrew = repeated("\u05D0\u05D1", 20000);
   const ParagraphStyle title{.size = 20, .leading = 24, .alignment = Alignment::centre};
   const Story story{Paragraph{{{hebrew, bold}}, title}, Table{{page.frame_width()}, {{PlainText{hebrew}}}, 0, {}}};
