@@ -7,9 +7,11 @@
 #include <sys/xattr.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <span>
 
 #include <gtest/gtest.h>
 
@@ -120,9 +122,6 @@ unsigned granted_requests(const FileAccess& access, uid_t owner, gid_t group, co
   return 0;
 }
 
-std::vector<uid_t> nameable_users() { return {kSaver, 2002, 2003, 2004}; }
-std::vector<gid_t> nameable_groups() { return {kSaversGroup, kFileGroup + 1, 4001, 4002}; }
-
 std::vector<Person> other_people() {
   constexpr gid_t kNoGroupOfTheFile = 65534;  // nogroup
   const std::vector<std::vector<gid_t>> group_sets{
@@ -137,10 +136,14 @@ std::vector<Person> other_people() {
 
 namespace {
 
+// The users and groups an ACL may name, in the kernel's order of ids.
+constexpr std::array<std::uint32_t, 4> kNameableUsers{kSaver, 2002, 2003, 2004};
+constexpr std::array<std::uint32_t, 4> kNameableGroups{kSaversGroup, kFileGroup + 1, 4001, 4002};
+
 std::uint16_t random_permissions(std::mt19937& random) { return static_cast<std::uint16_t>(random() % 8); }
 
 // Each of `ids` with a chance of one in two, with random permissions.
-void add_some(std::vector<AclEntry>& entries, std::uint16_t tag, const std::vector<std::uint32_t>& ids,
+void add_some(std::vector<AclEntry>& entries, std::uint16_t tag, std::span<const std::uint32_t> ids,
               std::mt19937& random) {
   for (const std::uint32_t id : ids) {
     if (random() % 2 == 0) entries.push_back({tag, random_permissions(random), id});
@@ -156,12 +159,9 @@ FileAccess random_access(std::mt19937& random) {
   const std::uint16_t mask = random_permissions(random);
   const std::uint16_t other = random_permissions(random);
   std::vector<AclEntry> entries{{ACL_USER_OBJ, owner, kNoId}};
-  const std::vector<uid_t> users = nameable_users();
-  add_some(entries, ACL_USER, {users.begin(), users.end()}, random);
+  add_some(entries, ACL_USER, kNameableUsers, random);
   entries.push_back({ACL_GROUP_OBJ, random_permissions(random), kNoId});
-  std::vector<gid_t> groups = nameable_groups();
-  std::sort(groups.begin(), groups.end());
-  add_some(entries, ACL_GROUP, {groups.begin(), groups.end()}, random);
+  add_some(entries, ACL_GROUP, kNameableGroups, random);
   entries.push_back({ACL_MASK, mask, kNoId});
   entries.push_back({ACL_OTHER, other, kNoId});
   return {special | static_cast<mode_t>(owner << 6 | mask << 3 | other), acl_attribute(entries)};

@@ -48,18 +48,17 @@ struct Person {
 unsigned granted_requests(const FileAccess& access, uid_t owner, gid_t group, const Person& person);
 
 // The people of the tests of who may use a saved file: a file's owner and
-// group, the saver and the saver's own group, the users and groups an ACL
-// may name, and everyone else, who holds them in various groups.
+// group, the saver and the saver's own group, and everyone else, who is in
+// various groups.
 constexpr uid_t kFileOwner = 3000;
 constexpr gid_t kFileGroup = 3000;
 constexpr uid_t kSaver = 2001;
 constexpr gid_t kSaversGroup = 100;
-std::vector<uid_t> nameable_users();
-std::vector<gid_t> nameable_groups();
 std::vector<Person> other_people();  // neither the owner nor the saver
 
 // A file's bits, with set-id and sticky bits, and half the time an ACL that
-// names some of the nameable users and groups, drawn from `random`.
+// names some of the saver, everyone else's uids and their groups, drawn from
+// `random`.
 FileAccess random_access(std::mt19937& random);
 
 }  // namespace sandikar_test

@@ -348,11 +348,11 @@ TEST_F(AtomicFileTeamFolderTest, ANewFileGetsWhatOpenGivesThereAndAnExistingOneK
   }
 }
 
-// Turns this process into kSaver, a member of kTeam whose own group is
-// another; returns whether it could.
-bool become_team_member() {
-  const gid_t groups[] = {kTeam};
-  return ::setgroups(1, groups) == 0 && ::setgid(kSaversOwnGroup) == 0 && ::setuid(kSaver) == 0;
+// Turns this child process into `person`, as its own group the first of its
+// groups; returns whether it could.
+bool become(const sandikar_test::Person& person) {
+  return ::setgroups(person.groups.size(), person.groups.data()) == 0 && ::setgid(person.groups.front()) == 0 &&
+         ::setuid(person.uid) == 0;
 }
 
 // A save keeps the target's group and ACL, so the team keeps its access,
@@ -381,7 +381,8 @@ TEST_F(AtomicFileTeamFolderTest, KeepsTheTargetsGroupAndAccessListAndItsOwnerWhe
       ASSERT_TRUE(set_attribute(target_, kAccessAcl, acl_with_other_reader(c.bits)));
       const FileAccess before = access_of(target_);
       const auto outcome = sandikar_test::run_in_child([&] {
-        if (!c.by_root && !become_team_member()) {
+        // kSaver, a member of kTeam whose own group is another.
+        if (!c.by_root && !become({kSaver, {kSaversOwnGroup, kTeam}})) {
           std::perror("cannot become a member of the team");
           return 2;
         }
@@ -498,13 +499,6 @@ TEST_F(AtomicFileTeamFolderTest, AnAccessListReadWhileTheTargetIsReplacedFailsTh
   }
   EXPECT_EQ(read_bytes(target_), "replacement");
   EXPECT_EQ(names_in(folder_.path()), Names{"proyek.smap.json"});
-}
-
-// Turns this child process into `person`, as its own group the first of its
-// groups; returns whether it could.
-bool become(const sandikar_test::Person& person) {
-  return ::setgroups(person.groups.size(), person.groups.data()) == 0 && ::setgid(person.groups.front()) == 0 &&
-         ::setuid(person.uid) == 0;
 }
 
 // The requests for reading, writing and running `path` that the kernel
